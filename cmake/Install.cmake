@@ -1,0 +1,26 @@
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/rav_Transform)
+
+install(TARGETS rav_Transform EXPORT rav_TransformTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/imaging/include/rav_Transform
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/rav_Transform/Export.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/rav_Transform)
+
+install(EXPORT rav_TransformTargets
+  NAMESPACE rav_Transform::
+  DESTINATION ${config_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rav_TransformConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/rav_TransformConfig.cmake
+  INSTALL_DESTINATION ${config_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/rav_TransformConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/rav_TransformConfig.cmake
+  ${PROJECT_BINARY_DIR}/rav_TransformConfigVersion.cmake
+  DESTINATION ${config_dir})
