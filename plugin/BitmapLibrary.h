@@ -65,6 +65,13 @@ class BITMAP_LIBRARY_API BitmapBuffer {
   unsigned char* pixels;    // height * RowBytes() bytes
   BitmapColor* palette;     // 256 entries for indexed images, otherwise null
   uint32_t paletteSize;     // entries in use (indexed images)
+
+  // Entries of the palette block of an indexed image.
+  static constexpr uint32_t kPaletteEntries = 256;
+
+  // A new zero-filled image, as the constructor makes it, or null when it
+  // cannot be made. Never throws.
+  static BitmapBuffer* Create(uint32_t width, uint32_t height, int32_t imageType) noexcept;
 };
 
 // Progress record some transformations take; it lives on the caller's stack.

@@ -1,0 +1,63 @@
+// engine-host: runs a Lua script with the engine module and the Transform
+// plug-in, as the engine's host does.
+
+#include <log4cplus/initializer.h>
+
+#include <cstdio>
+#include <lua.hpp>
+#include <string>
+
+#include "HostOptions.h"
+#include "HostRun.h"
+#include "LogConfiguration.h"
+
+namespace {
+
+constexpr int kScriptFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+// Reads the command line and configures logging; false with the exit code
+// when the program is done (help, or a command line that cannot be run).
+bool prepare(int argc, char** argv, HostOptions& options, int& exitCode) {
+  std::string error;
+  if (!parseHostOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "engine-host: %s\n%s", error.c_str(), kHostUsage);
+    exitCode = kBadCommandLine;
+    return false;
+  }
+  if (options.help) {
+    std::fputs(kHostUsage, stdout);
+    exitCode = 0;
+    return false;
+  }
+  if (!configureLogging(options.log, error)) {
+    std::fprintf(stderr, "engine-host: %s\n", error.c_str());
+    exitCode = kBadCommandLine;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  log4cplus::Initializer logging;
+  HostOptions options;
+  int exitCode = 0;
+  if (!prepare(argc, argv, options, exitCode)) return exitCode;
+
+  lua_State* L = luaL_newstate();
+  if (L == nullptr) {
+    std::fputs("engine-host: not enough memory for a Lua state\n", stderr);
+    return kScriptFailed;
+  }
+  HostRun run{&options, argc, argv};
+  const int status = lua_cpcall(L, runScript, &run);
+  if (status != 0) {
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "engine-host: %s\n",
+                 message != nullptr ? message : "(error object is not a string)");
+  }
+  lua_close(L);
+  return status == 0 ? 0 : kScriptFailed;
+}

@@ -1,0 +1,46 @@
+#include "ImageValue.h"
+
+namespace {
+
+int collectImage(lua_State* L) {
+  auto* record = static_cast<LBitmap*>(lua_touserdata(L, 1));
+  delete record->bitmap;
+  record->bitmap = nullptr;
+  return 0;
+}
+
+// Raises a Lua memory error; does not return then.
+int describeImage(lua_State* L) {
+  const LBitmap* record = checkImage(L, 1);
+  const BitmapBuffer& image = *record->bitmap;
+  lua_pushfstring(L, "LBitmap %fx%f type %d (%p)", static_cast<lua_Number>(image.width),
+                  static_cast<lua_Number>(image.height), static_cast<int>(image.imageType),
+                  static_cast<const void*>(record));
+  return 1;
+}
+
+}  // namespace
+
+void registerImageMetatable(lua_State* L) {
+  luaL_newmetatable(L, LBITMAP_METATABLE);
+  lua_pushcfunction(L, collectImage);
+  lua_setfield(L, -2, "__gc");
+  lua_pushcfunction(L, describeImage);
+  lua_setfield(L, -2, "__tostring");
+  lua_settop(L, -2);
+}
+
+LBitmap* newImageValue(lua_State* L) {
+  auto* record = static_cast<LBitmap*>(lua_newuserdata(L, sizeof(LBitmap)));
+  record->bitmap = nullptr;
+  record->id = lbitmap_detail::identityOf(record);
+  lua_getfield(L, LUA_REGISTRYINDEX, LBITMAP_METATABLE);
+  lua_setmetatable(L, -2);
+  return record;
+}
+
+LBitmap* checkImage(lua_State* L, int arg) {
+  auto* record = static_cast<LBitmap*>(luaL_checkudata(L, arg, LBITMAP_METATABLE));
+  if (record->bitmap == nullptr) luaL_argerror(L, arg, "image without pixels");
+  return record;
+}

@@ -1,0 +1,177 @@
+#include "PngRead.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "ImageLimits.h"
+#include "PngFile.h"
+
+namespace {
+
+constexpr std::size_t kSignatureBytes = 8;
+
+// What the header phase learns; plain data, filled under libpng's longjmp.
+struct PngHeader {
+  uint32_t width;
+  uint32_t height;
+  int32_t imageType;
+  std::size_t rowBytes;
+  png_color palette[BitmapBuffer::kPaletteEntries];
+  int paletteSize;
+};
+
+struct ReadStruct {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~ReadStruct() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+};
+
+void readFromFile(png_structp png, png_bytep data, std::size_t length) {
+  auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, stream->file) == length) return;
+  if (std::ferror(stream->file) != 0)
+    setFault(*stream->fault, "read error (%s)", std::strerror(errno));
+  else
+    setFault(*stream->fault, "the file is truncated");
+  png_longjmp(png, 1);
+}
+
+// The image type for the file's colour type and depth; asks libpng for the
+// transformations that bring the rows into that type's layout.
+int32_t chooseImageType(png_structp png, int colorType, int bitDepth) {
+  if (bitDepth == 16 && colorType != PNG_COLOR_TYPE_GRAY) png_set_scale_16(png);
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+      if (bitDepth == 1) return kBitmapBW;
+      if (bitDepth == 16) {
+        if (littleEndianHost()) png_set_swap(png);
+        return kBitmapGray16;
+      }
+      if (bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+      return kBitmapGray;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: png_set_gray_to_rgb(png); return kBitmapRGBA;
+    case PNG_COLOR_TYPE_RGB: return kBitmapRGB;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return kBitmapRGBA;
+    default:  // palette
+      if (bitDepth < 8) png_set_packing(png);
+      return kBitmapIndexed;
+  }
+}
+
+// Reads the chunks up to the pixels and sets up the transformations.
+void inspectHeader(png_structp png, png_infop info, PngHeader& header) {
+  png_set_sig_bytes(png, kSignatureBytes);
+  // The pixel limit is ours; libpng's own smaller width limit would speak first.
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colorType = 0;
+  png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+  header.imageType = chooseImageType(png, colorType, bitDepth);
+  png_colorp colors = nullptr;
+  int count = 0;
+  if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &colors, &count) != 0) {
+    header.paletteSize = count;
+    std::memcpy(header.palette, colors, static_cast<std::size_t>(count) * sizeof(png_color));
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  header.width = width;
+  header.height = height;
+  header.rowBytes = png_get_rowbytes(png, info);
+}
+
+// The header phase. libpng longjmps back here on error, so this frame holds
+// nothing with a destructor and no local that the jump could clobber.
+bool readHeader(png_structp png, png_infop info, PngHeader& header) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  inspectHeader(png, info, header);
+  return true;
+}
+
+// The pixel phase: all passes into `rows`, then the chunks after the pixels.
+// libpng longjmps back here on error, so this frame holds nothing with a
+// destructor.
+bool readPixels(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// The last byte of a 1-bit row may hold bits beyond the picture; they are kept
+// clear, as in every image of the bitmap library.
+void clearRowPadding(BitmapBuffer& image) {
+  const uint32_t unused = (8 - image.width % 8) % 8;
+  if (image.imageType != kBitmapBW || unused == 0) return;
+  const auto keep = static_cast<unsigned char>(0xFFu << unused);
+  for (uint32_t y = 0; y < image.height; ++y)
+    image.pixels[(std::size_t{y} + 1) * image.RowBytes() - 1] &= keep;
+}
+
+BitmapBuffer* decode(const char* path, PngFault& fault) {
+  const FilePtr file(std::fopen(path, "rb"));
+  if (file == nullptr) {
+    setFault(fault, "%s", std::strerror(errno));
+    return nullptr;
+  }
+  png_byte signature[kSignatureBytes] = {};
+  if (std::fread(signature, 1, kSignatureBytes, file.get()) != kSignatureBytes ||
+      png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
+    setFault(fault, "not a PNG file");
+    return nullptr;
+  }
+  PngStream stream{file.get(), &fault, "corrupt or unsupported PNG data"};
+  ReadStruct read;
+  read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &stream, pngFailed, pngWarned);
+  if (read.png != nullptr) read.info = png_create_info_struct(read.png);
+  if (read.info == nullptr) {
+    setFault(fault, "not enough memory");
+    return nullptr;
+  }
+  png_set_read_fn(read.png, &stream, readFromFile);
+
+  auto header = std::make_unique<PngHeader>();
+  if (!readHeader(read.png, read.info, *header)) return nullptr;
+  if (uint64_t{header->width} * header->height > kMaxImagePixels) {
+    setFault(fault, "image of %u x %u pixels is larger than the %llu pixels allowed", header->width,
+             header->height, static_cast<unsigned long long>(kMaxImagePixels));
+    return nullptr;
+  }
+  std::unique_ptr<BitmapBuffer> image(
+      BitmapBuffer::Create(header->width, header->height, header->imageType));
+  if (image == nullptr) {
+    setFault(fault, "not enough memory for the image");
+    return nullptr;
+  }
+  if (header->rowBytes != image->RowBytes()) {
+    setFault(fault, "unsupported pixel layout");
+    return nullptr;
+  }
+  std::vector<png_bytep> rows(image->height);
+  for (uint32_t y = 0; y < image->height; ++y)
+    rows[y] = image->pixels + std::size_t{y} * header->rowBytes;
+  if (!readPixels(read.png, rows.data())) return nullptr;
+
+  clearRowPadding(*image);
+  if (image->palette != nullptr) {
+    for (int i = 0; i < header->paletteSize; ++i)
+      image->palette[i] =
+          BitmapColor{header->palette[i].red, header->palette[i].green, header->palette[i].blue};
+    image->paletteSize = static_cast<uint32_t>(header->paletteSize);
+  }
+  return image.release();
+}
+
+}  // namespace
+
+BitmapBuffer* readPng(const char* path, PngFault& fault) noexcept {
+  try {
+    return decode(path, fault);
+  } catch (...) {
+    setFault(fault, "not enough memory");
+    return nullptr;
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "BitmapLibrary.h"
+#include "PngFault.h"
+
+// The image in the PNG file at `path`, interlaced or not, or null with the
+// fault set. Colour types map to image types: RGB to 3; RGBA and grey with
+// alpha to 4; grey of 1 bit to 6, of 2, 4 or 8 bits to 5 (scaled to 8 bits),
+// of 16 bits to 7; palette of any depth to 8 with the file's palette entries
+// (a transparency chunk is ignored). 16-bit colour is scaled to 8 bits. A
+// file of more than kMaxImagePixels pixels is refused before any pixel is
+// read. Never returns a partial image; never throws.
+BitmapBuffer* readPng(const char* path, PngFault& fault) noexcept;

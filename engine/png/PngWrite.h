@@ -1,0 +1,10 @@
+#pragma once
+
+#include "BitmapLibrary.h"
+#include "PngFault.h"
+
+// Writes `image` to the PNG file at `path`, keeping its type: 3 RGB, 4 RGBA,
+// 5 grey of 8 bits, 6 grey of 1 bit, 7 grey of 16 bits, 8 palette (with as
+// many entries as the palette uses and the pixels need). On failure sets the
+// fault and removes what was written; never throws.
+bool writePng(const BitmapBuffer& image, const char* path, PngFault& fault) noexcept;
