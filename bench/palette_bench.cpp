@@ -1,0 +1,190 @@
+// CColorMath::SetPalette on three palettes and CImageConvertor's Convert and
+// Convert2RGB on a 4096 x 4096 smooth gradient with mild noise, each beside the
+// straightforward version of the same work measured in the same run: the
+// straightforward search for every table entry, and a plain per-pixel loop of
+// the same diffusion. A closing table gives each speed-up and its target.
+
+#include <benchmark/benchmark.h>
+#include <rav_Transform/ColorMath.h>
+#include <rav_Transform/ImageConvertor.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ColorMathPalettes.h"
+#include "ColorMathReference.h"
+#include "ImageConvertorReference.h"
+
+namespace {
+
+using palettes::Palette;
+
+struct NamedPalette {
+  const char* name;
+  Palette palette;
+};
+
+const std::vector<NamedPalette>& benchPalettes() {
+  static const std::vector<NamedPalette> all = {{"random", palettes::random(1)},
+                                                {"uniform332", palettes::uniform332()},
+                                                {"cube6+grey40", palettes::cubeAndGreys()}};
+  return all;
+}
+
+constexpr uint32_t kSide = 4096;
+
+// Red across, green down, blue along the diagonal, plus noise of +-3; all
+// values within 32..223.
+const std::vector<unsigned char>& gradientImage() {
+  static const std::vector<unsigned char> image = [] {
+    std::vector<unsigned char> pixels(3 * size_t{kSide} * kSide);
+    std::mt19937 generator(2024);
+    std::uniform_int_distribution<int> noise(-3, 3);
+    const auto value = [&](uint32_t position, uint32_t span) {
+      return std::clamp(32 + static_cast<int>(position * 191 / span) + noise(generator), 32, 223);
+    };
+    for (uint32_t y = 0; y < kSide; ++y) {
+      for (uint32_t x = 0; x < kSide; ++x) {
+        unsigned char* pixel = &pixels[3 * (size_t{y} * kSide + x)];
+        pixel[0] = static_cast<unsigned char>(value(x, kSide - 1));
+        pixel[1] = static_cast<unsigned char>(value(y, kSide - 1));
+        pixel[2] = static_cast<unsigned char>(value(x + y, 2 * (kSide - 1)));
+      }
+    }
+    return pixels;
+  }();
+  return image;
+}
+
+reference::ErrorRows randomErrors(uint32_t width) {
+  reference::ErrorRows errors;
+  errors.rowEntries = size_t{width} + 2;
+  for (auto& row : errors.channel) {
+    row.resize(errors.rowEntries);
+    for (int32_t& e : row) e = (20 * (std::rand() % 32768)) / 32767 - 10;
+  }
+  return errors;
+}
+
+void setPixelRate(benchmark::State& state) {
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kSide * kSide / 1e6, benchmark::Counter::kIsRate);
+}
+
+using Output = reference::Output;
+
+const char* outputName(Output output) {
+  return output == Output::Index ? "Convert" : "Convert2RGB";
+}
+
+void registerAll() {
+  for (const NamedPalette& named : benchPalettes()) {
+    const Palette* palette = &named.palette;
+    benchmark::RegisterBenchmark(("SetPalette/" + std::string(named.name)).c_str(),
+                                 [palette](benchmark::State& state) {
+                                   Palette copy = *palette;
+                                   CColorMath matcher;
+                                   for (auto _ : state) {
+                                     matcher.SetPalette(copy.data());
+                                     benchmark::ClobberMemory();
+                                   }
+                                 })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("StraightforwardTable/" + std::string(named.name)).c_str(),
+                                 [palette](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     std::vector<unsigned char> table =
+                                         reference::straightforwardTable(palette->data());
+                                     benchmark::DoNotOptimize(table.data());
+                                   }
+                                 })
+        ->Unit(benchmark::kMillisecond);
+  }
+
+  for (Output output : {Output::Index, Output::Rgb}) {
+    const size_t outputBytes = output == Output::Index ? 1 : 3;
+    benchmark::RegisterBenchmark(outputName(output), [output,
+                                                      outputBytes](benchmark::State& state) {
+      Palette palette = palettes::cubeAndGreys();
+      std::vector<unsigned char> source = gradientImage();
+      std::vector<unsigned char> destination(outputBytes * kSide * kSide);
+      CImageConvertor convertor;
+      convertor.Create(palette.data(), kSide);
+      for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            output == Output::Index
+                ? convertor.Convert(kSide, source.data(), destination.data())
+                : convertor.Convert2RGB(kSide, source.data(), destination.data()));
+        benchmark::ClobberMemory();
+      }
+      setPixelRate(state);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        ("Straightforward" + std::string(outputName(output))).c_str(),
+        [output, outputBytes](benchmark::State& state) {
+          Palette palette = palettes::cubeAndGreys();
+          const std::vector<unsigned char>& source = gradientImage();
+          std::vector<unsigned char> destination(outputBytes * kSide * kSide);
+          reference::StraightforwardConvertor convertor(palette.data(), kSide, randomErrors(kSide));
+          for (auto _ : state) {
+            convertor.convert(kSide, source.data(), destination.data(), output);
+            benchmark::ClobberMemory();
+          }
+          setPixelRate(state);
+        })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+// The console output as usual; keeps each benchmark's mean time for the table.
+class TimeKeepingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+
+  void printSpeedUp(const std::string& fast, const std::string& straightforward,
+                    double target) const {
+    const auto f = times_.find(fast), s = times_.find(straightforward);
+    if (f == times_.end() || s == times_.end()) return;
+    const double ratio = s->second / f->second;
+    std::printf("%-24s %9.2f ms %9.2f ms %7.2fx  %s %.2fx\n", fast.c_str(), f->second, s->second,
+                ratio, ratio >= target ? "target" : "MISSED", target);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TimeKeepingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-24s %12s %12s %8s\n", "", "time", "plain", "speed-up");
+  for (const NamedPalette& named : benchPalettes()) {
+    reporter.printSpeedUp("SetPalette/" + std::string(named.name),
+                          "StraightforwardTable/" + std::string(named.name), 10.0);
+  }
+  for (Output output : {Output::Index, Output::Rgb}) {
+    reporter.printSpeedUp(outputName(output), "Straightforward" + std::string(outputName(output)),
+                          1.75);
+  }
+  std::printf("Convert target: at least 70 Mpixel/s (4096 x 4096 pixels per iteration).\n");
+  benchmark::Shutdown();
+  return 0;
+}

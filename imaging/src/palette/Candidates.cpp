@@ -1,0 +1,71 @@
+#include "Candidates.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace rav::palette {
+
+namespace {
+
+int32_t packPair(int32_t low, int32_t high) {
+  return static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFFu) |
+                              (static_cast<uint32_t>(high) << 16));
+}
+
+void copyCandidate(const CandidateSet& from, int i, CandidateSet& to) {
+  const int n = to.count++;
+  to.red[n] = from.red[i];
+  to.green[n] = from.green[i];
+  to.blue[n] = from.blue[i];
+  to.bias[n] = from.bias[i];
+  to.redGreenFactors[n] = from.redGreenFactors[i];
+  to.blueFactors[n] = from.blueFactors[i];
+}
+
+int32_t square(int32_t v) {
+  return v * v;
+}
+
+// Largest distance along one axis from `value` to the box's extent.
+int32_t farthest(int32_t value, int32_t low, int32_t high) {
+  return std::max(value - low, high - value);
+}
+
+// Smallest distance along one axis, 0 inside the extent.
+int32_t nearest(int32_t value, int32_t low, int32_t high) {
+  return std::max({0, low - value, value - high});
+}
+
+}  // namespace
+
+void loadCandidates(const RGBQUAD* palette, CandidateSet& all) {
+  all.count = 256;
+  for (int i = 0; i < 256; ++i) {
+    const int32_t r = palette[i].rgbRed, g = palette[i].rgbGreen, b = palette[i].rgbBlue;
+    all.red[i] = r;
+    all.green[i] = g;
+    all.blue[i] = b;
+    all.bias[i] = 256 * (r * r + g * g + b * b) + i;
+    all.redGreenFactors[i] = packPair(-32 * r, -32 * g);
+    all.blueFactors[i] = packPair(-32 * b, 0);
+  }
+}
+
+void selectCandidates(const CandidateSet& from, const ColorBox& box, CandidateSet& selected) {
+  int32_t bound = INT32_MAX;
+  for (int i = 0; i < from.count; ++i) {
+    const int32_t far = square(farthest(from.red[i], box.low[0], box.high[0])) +
+                        square(farthest(from.green[i], box.low[1], box.high[1])) +
+                        square(farthest(from.blue[i], box.low[2], box.high[2]));
+    bound = std::min(bound, far);
+  }
+  selected.count = 0;
+  for (int i = 0; i < from.count; ++i) {
+    const int32_t near = square(nearest(from.red[i], box.low[0], box.high[0])) +
+                         square(nearest(from.green[i], box.low[1], box.high[1])) +
+                         square(nearest(from.blue[i], box.low[2], box.high[2]));
+    if (near <= bound) copyCandidate(from, i, selected);
+  }
+}
+
+}  // namespace rav::palette

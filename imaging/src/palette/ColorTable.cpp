@@ -1,0 +1,99 @@
+#include "ColorTable.h"
+
+#include "BlockKernels.h"
+#include "Candidates.h"
+#include "ColorTableKey.h"
+
+namespace rav::palette {
+
+namespace {
+
+// Cells are searched in blocks of 8 red x 16 green x 8 blue cells, each split
+// into sub-blocks of 8 x 4 x 2 cells; every level keeps only the entries that
+// can still be nearest within it. Larger blocks cost fewer selections, smaller
+// ones leave fewer candidates per corner.
+constexpr int kOuterGreenCells = 16;
+constexpr int kOuterBlueCells = 8;
+constexpr int kInnerGreenCells = 4;
+constexpr int kInnerBlueCells = 2;
+
+ColorBox cornersOf(const CellBlock& block) {
+  return {{redCorner(block.redCell), greenCorner(block.greenCell), blueCorner(block.blueCell)},
+          {redCorner(block.redCell + kBlockRedCells - 1),
+           greenCorner(block.greenCell + block.greenCount - 1),
+           blueCorner(block.blueCell + block.blueCount - 1)}};
+}
+
+void searchOuterBlock(const CellBlock& outer, const CandidateSet& all, BlockKernel kernel,
+                      unsigned char* table) {
+  CandidateSet outerCandidates;
+  selectCandidates(all, cornersOf(outer), outerCandidates);
+  CandidateSet innerCandidates;
+  for (int b = outer.blueCell; b < outer.blueCell + outer.blueCount; b += kInnerBlueCells) {
+    for (int g = outer.greenCell; g < outer.greenCell + outer.greenCount; g += kInnerGreenCells) {
+      const CellBlock inner = {outer.redCell, g, kInnerGreenCells, b, kInnerBlueCells};
+      selectCandidates(outerCandidates, cornersOf(inner), innerCandidates);
+      kernel(inner, innerCandidates, table);
+    }
+  }
+}
+
+BlockKernel kernelFor(SearchPath path) {
+  switch (path) {
+#ifdef RAV_PALETTE_HAVE_SSE2
+    case SearchPath::Sse2: return nearestInBlockSse2;
+#endif
+#ifdef RAV_PALETTE_HAVE_AVX2
+    case SearchPath::Avx2: return nearestInBlockAvx2;
+#endif
+    default: return nearestInBlockScalar;
+  }
+}
+
+SearchPath fastestPath() {
+  static const SearchPath path = isSupported(SearchPath::Avx2)   ? SearchPath::Avx2
+                                 : isSupported(SearchPath::Sse2) ? SearchPath::Sse2
+                                                                 : SearchPath::Scalar;
+  return path;
+}
+
+}  // namespace
+
+bool isSupported(SearchPath path) {
+  switch (path) {
+    case SearchPath::Scalar: return true;
+    case SearchPath::Sse2:
+#ifdef RAV_PALETTE_HAVE_SSE2
+      return true;
+#else
+      return false;
+#endif
+    case SearchPath::Avx2:
+#ifdef RAV_PALETTE_HAVE_AVX2
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+void buildColorTable(const RGBQUAD* palette, unsigned char* table) {
+  buildColorTable(palette, table, fastestPath());
+}
+
+void buildColorTable(const RGBQUAD* palette, unsigned char* table, SearchPath path) {
+  const BlockKernel kernel = kernelFor(path);
+  CandidateSet all;
+  loadCandidates(palette, all);
+  for (int b = 0; b < kBlueCells; b += kOuterBlueCells) {
+    for (int g = 0; g < kGreenCells; g += kOuterGreenCells) {
+      for (int r = 0; r < kRedCells; r += kBlockRedCells) {
+        searchOuterBlock({r, g, kOuterGreenCells, b, kOuterBlueCells}, all, kernel, table);
+      }
+    }
+  }
+}
+
+}  // namespace rav::palette

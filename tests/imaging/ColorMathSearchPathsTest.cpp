@@ -1,0 +1,117 @@
+// Every way of building the colour table against the straightforward search,
+// on palettes chosen to break pruning and tie handling.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ColorMathPalettes.h"
+#include "ColorMathReference.h"
+#include "palette/ColorTable.h"
+
+using palettes::entry;
+using palettes::Palette;
+using rav::palette::SearchPath;
+
+namespace {
+
+struct NamedPalette {
+  std::string name;
+  Palette palette;
+};
+
+std::vector<NamedPalette> testPalettes() {
+  std::vector<NamedPalette> all;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    all.push_back({"random" + std::to_string(seed), palettes::random(seed)});
+  }
+  all.push_back({"uniform332", palettes::uniform332()});
+  all.push_back({"cubeAndGreys", palettes::cubeAndGreys()});
+  all.push_back({"allBlack", palettes::filled(entry(0, 0, 0))});
+  all.push_back({"allWhite", palettes::filled(entry(255, 255, 255))});
+  all.push_back({"allEqual", palettes::filled(entry(77, 130, 201))});
+
+  // Sixteen colours, each repeated sixteen times in a scattered order.
+  Palette duplicates = palettes::random(99);
+  for (int i = 0; i < 256; ++i) duplicates[i] = palettes::random(99)[(i * 37) % 16];
+  all.push_back({"duplicates", duplicates});
+
+  // Entries i and 255 - i differ only in the reserved byte.
+  Palette reserved = palettes::random(5);
+  for (int i = 0; i < 128; ++i) {
+    reserved[255 - i] = reserved[i];
+    reserved[i].rgbReserved = static_cast<unsigned char>(255 - i);
+  }
+  all.push_back({"reservedOnly", reserved});
+
+  // Only the values 0 and 255.
+  Palette extremes;
+  for (int i = 0; i < 256; ++i)
+    extremes[i] = entry((i & 1) * 255, (i >> 1 & 1) * 255, (i >> 2 & 1) * 255);
+  all.push_back({"extremes", extremes});
+
+  // One entry at each cube corner, the rest black: large empty regions.
+  Palette sparse = palettes::filled(entry(0, 0, 0));
+  for (int i = 0; i < 8; ++i) sparse[100 + i] = extremes[i];
+  all.push_back({"sparse", sparse});
+
+  // A tight cluster: many near-equal distances in every block.
+  Palette cluster;
+  for (int i = 0; i < 256; ++i)
+    cluster[i] = entry(120 + (i & 7), 120 + (i >> 3 & 7), 124 + (i >> 6));
+  all.push_back({"cluster", cluster});
+
+  // Greys only, which tie often at cell corners off the grey axis.
+  Palette greys;
+  for (int i = 0; i < 256; ++i) greys[i] = entry(i, i, i, 255 - i);
+  all.push_back({"greys", greys});
+
+  // Entries exactly on cell corners and midway between them.
+  Palette grid;
+  for (int i = 0; i < 256; ++i)
+    grid[i] = entry(8 * (i & 15) + 3, 4 * (i >> 4) + 1, 8 * ((i * 7) & 31) + 7);
+  all.push_back({"grid", grid});
+  return all;
+}
+
+class ColorTablePath : public testing::TestWithParam<SearchPath> {};
+
+std::string pathName(const testing::TestParamInfo<SearchPath>& info) {
+  switch (info.param) {
+    case SearchPath::Scalar: return "Scalar";
+    case SearchPath::Sse2: return "Sse2";
+    case SearchPath::Avx2: return "Avx2";
+  }
+  return "Unknown";
+}
+
+}  // namespace
+
+TEST_P(ColorTablePath, WholeTableEqualsTheStraightforwardSearch) {
+  if (!rav::palette::isSupported(GetParam())) GTEST_SKIP() << "not supported here";
+  for (const NamedPalette& p : testPalettes()) {
+    const std::vector<unsigned char> expected = reference::straightforwardTable(p.palette.data());
+    std::vector<unsigned char> table(65536, 0xAA);
+    rav::palette::buildColorTable(p.palette.data(), table.data(), GetParam());
+    int mismatches = 0;
+    for (size_t key = 0; key < table.size(); ++key) {
+      if (table[key] != expected[key] && ++mismatches <= 5) {
+        ADD_FAILURE() << p.name << " key " << key << ": " << int(table[key]) << ", expected "
+                      << int(expected[key]);
+      }
+    }
+    EXPECT_EQ(0, mismatches) << p.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, ColorTablePath,
+                         testing::Values(SearchPath::Scalar, SearchPath::Sse2, SearchPath::Avx2),
+                         pathName);
+
+TEST(ColorTablePath, ScalarIsAlwaysSupported) {
+  EXPECT_TRUE(rav::palette::isSupported(SearchPath::Scalar));
+#if defined(__x86_64__)
+  EXPECT_TRUE(rav::palette::isSupported(SearchPath::Sse2));
+#endif
+}
