@@ -7,6 +7,17 @@ install(TARGETS rav_Transform EXPORT rav_TransformTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The engine libraries that rav_Transform links, beside it (found through
+# $ORIGIN). Their headers are not installed: their include directories serve the
+# build tree only.
+foreach(engine_library engine_log engine_bitmap)
+  get_target_property(engine_includes ${engine_library} INTERFACE_INCLUDE_DIRECTORIES)
+  set_target_properties(${engine_library} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "$<BUILD_INTERFACE:${engine_includes}>")
+endforeach()
+install(TARGETS engine_log engine_bitmap EXPORT rav_TransformTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/imaging/include/rav_Transform
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/rav_Transform/Export.h
@@ -20,6 +31,11 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rav_TransformConfig.cmak
   INSTALL_DESTINATION ${config_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/rav_TransformConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
+# pkg-config users get the Lua library that resolves the plug-in's Lua API.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/rav_Transform.pc.in
+  ${PROJECT_BINARY_DIR}/rav_Transform.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/rav_Transform.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 install(FILES
   ${PROJECT_BINARY_DIR}/rav_TransformConfig.cmake
   ${PROJECT_BINARY_DIR}/rav_TransformConfigVersion.cmake
