@@ -7,9 +7,8 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 #include <log4cplus/nullappender.h>
+#include <strings.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -30,11 +29,22 @@ bool appendable(const char* path) {
 }
 
 bool parseLevel(const char* name, log4cplus::LogLevel& level) {
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  level = log4cplus::getLogLevelManager().fromString(LOG4CPLUS_STRING_TO_TSTRING(upper));
-  return level != log4cplus::NOT_SET_LOG_LEVEL;
+  struct Named {
+    const char* name;
+    log4cplus::LogLevel level;
+  };
+  static const Named kLevels[] = {
+      {"OFF", log4cplus::OFF_LOG_LEVEL},     {"FATAL", log4cplus::FATAL_LOG_LEVEL},
+      {"ERROR", log4cplus::ERROR_LOG_LEVEL}, {"WARN", log4cplus::WARN_LOG_LEVEL},
+      {"INFO", log4cplus::INFO_LOG_LEVEL},   {"DEBUG", log4cplus::DEBUG_LOG_LEVEL},
+      {"TRACE", log4cplus::TRACE_LOG_LEVEL}, {"ALL", log4cplus::ALL_LOG_LEVEL},
+  };
+  for (const Named& named : kLevels) {
+    if (strcasecmp(name, named.name) != 0) continue;
+    level = named.level;
+    return true;
+  }
+  return false;
 }
 
 bool configure(const LogOptions& options, std::string& error) {

@@ -2,8 +2,10 @@
 
 namespace {
 
+// Releases the image once; a script may call it by hand, so the argument is
+// checked. Raises the argument error for anything but an image value.
 int collectImage(lua_State* L) {
-  auto* record = static_cast<LBitmap*>(lua_touserdata(L, 1));
+  auto* record = static_cast<LBitmap*>(luaL_checkudata(L, 1, LBITMAP_METATABLE));
   delete record->bitmap;
   record->bitmap = nullptr;
   return 0;

@@ -118,8 +118,12 @@ BitmapBuffer* decode(const char* path, PngFault& fault) {
     return nullptr;
   }
   png_byte signature[kSignatureBytes] = {};
-  if (std::fread(signature, 1, kSignatureBytes, file.get()) != kSignatureBytes ||
-      png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
+  const std::size_t signatureRead = std::fread(signature, 1, kSignatureBytes, file.get());
+  if (std::ferror(file.get()) != 0) {
+    setFault(fault, "read error (%s)", std::strerror(errno));
+    return nullptr;
+  }
+  if (signatureRead != kSignatureBytes || png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
     setFault(fault, "not a PNG file");
     return nullptr;
   }

@@ -1,0 +1,49 @@
+-- Runs every command that the Transform plug-in has registered on a picture
+-- (the sample by default) and writes each result as a PNG to a folder.
+-- usage: engine-host examples/transform.lua OUTPUT_FOLDER [INPUT.png]
+-- (also under lua5.1 or luajit, with package.cpath reaching engine.so)
+local engine = require "engine"
+if Rotate == nil then assert(engine.load_plugin()) end
+if CallBack == nil then
+  function CallBack(text) print(text) end
+end
+
+local here = arg[0]:match("^(.*)/") or "."
+local output = arg[1] or error("usage: transform.lua OUTPUT_FOLDER [INPUT.png]", 0)
+local input = arg[2] or (here .. "/sample.png")
+local image = assert(engine.load(input))
+
+-- Each command with the arguments it is shown with, and the file it writes.
+local runs = {
+  { "Rotate", { 90 }, "rotate_90" },
+  { "Rotate", { 180 }, "rotate_180" },
+  { "Rotate", { -90 }, "rotate_-90" },
+  { "Rotate", { 30 }, "rotate_30" },
+  { "VerticalFlip", {}, "vertical_flip" },
+  { "HorizontalFlip", {}, "horizontal_flip" },
+  { "ToRGB", {}, "to_rgb" },
+  { "ToIndexed", {}, "to_indexed" },
+  { "ToGray", {}, "to_gray" },
+  { "ToBW", {}, "to_bw" },
+  { "Resize", { 48, 32 }, "resize_48x32" },
+}
+
+local info = engine.info(image)
+print(string.format("%s: %d x %d, type %d", input, info.width, info.height, info.type))
+for _, run in ipairs(runs) do
+  local name, arguments, file = run[1], run[2], output .. "/" .. run[3] .. ".png"
+  local command = rawget(_G, name)
+  local shown = name .. "(image" .. (#arguments > 0 and ", " .. table.concat(arguments, ", ") or "") .. ")"
+  if command == nil then
+    print(shown .. ": not registered")
+  else
+    local result = command(image, unpack(arguments))
+    if result == nil then
+      print(shown .. ": no image")
+    else
+      assert(engine.save(result, file))
+      local made = engine.info(result)
+      print(string.format("%s: %d x %d, type %d -> %s", shown, made.width, made.height, made.type, file))
+    end
+  end
+end

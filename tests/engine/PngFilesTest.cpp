@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "BitmapPixels.h"
+#include "PngRead.h"
+#include "PngWrite.h"
+#include "TestPngWriter.h"
+
+namespace {
+
+// A folder of this test process's own.
+class PngFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = ::testing::TempDir() + "engine_png_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p '" + folder_ + "'").c_str()), 0);
+  }
+  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+  std::string path(const std::string& name) const { return folder_ + "/" + name; }
+
+  std::string folder_;
+};
+
+// The values of a pixel, one per channel, as numbers.
+std::vector<uint32_t> channels(const BitmapBuffer& image, uint32_t x, uint32_t y) {
+  const unsigned char* row = image.pixels + std::size_t{y} * image.RowBytes();
+  switch (image.imageType) {
+    case kBitmapBW: return {pixelAt(image, x, y)};
+    case kBitmapGray16: {
+      uint16_t value = 0;
+      std::memcpy(&value, row + 2 * x, 2);
+      return {value};
+    }
+    default: {
+      const uint32_t count = image.RowBytes() / image.width;
+      return std::vector<uint32_t>(row + x * count, row + (x + 1) * count);
+    }
+  }
+}
+
+struct Format {
+  int colorType;
+  int bitDepth;
+  int32_t expectedType;
+};
+
+int samplesPerPixel(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;
+  }
+}
+
+// The image's value of a file sample: grey of fewer than 8 bits is scaled to
+// 8 bits, 16-bit colour reduced to 8 bits, indices and 1- and 16-bit grey kept.
+uint32_t expectedValue(const Format& format, uint32_t sample) {
+  if (format.colorType == PNG_COLOR_TYPE_PALETTE || format.expectedType == kBitmapBW ||
+      format.expectedType == kBitmapGray16)
+    return sample;
+  const double most = std::pow(2.0, format.bitDepth) - 1;
+  return static_cast<uint32_t>(std::lround(sample * 255.0 / most));
+}
+
+// A file of `format` with varied samples, and the samples, pixel by pixel.
+TestPng makeFile(const Format& format, bool interlaced,
+                 std::vector<std::vector<uint32_t>>& samples) {
+  TestPng png;
+  png.width = 13;
+  png.height = 9;
+  png.colorType = format.colorType;
+  png.bitDepth = format.bitDepth;
+  png.interlaced = interlaced;
+  const int perPixel = samplesPerPixel(format.colorType);
+  const uint32_t bitsPerRow = png.width * perPixel * format.bitDepth;
+  const std::size_t rowBytes = (bitsPerRow + 7) / 8;
+  png.rows.assign(rowBytes * png.height, 0);
+  uint32_t limit = 1u << format.bitDepth;
+  if (format.colorType == PNG_COLOR_TYPE_PALETTE) {
+    limit = std::min(limit, 200u);
+    for (uint32_t i = 0; i < limit; ++i)
+      png.palette.push_back(png_color{static_cast<png_byte>(i), static_cast<png_byte>(i * 3),
+                                      static_cast<png_byte>(255 - i)});
+  }
+  uint32_t state = 12345;
+  for (uint32_t y = 0; y < png.height; ++y) {
+    for (uint32_t x = 0; x < png.width; ++x) {
+      std::vector<uint32_t> pixel;
+      for (int s = 0; s < perPixel; ++s) {
+        state = state * 1103515245u + 12345u;
+        // The corners of the range show up too: 0 and the largest sample.
+        uint32_t value = (state >> 8) % limit;
+        if (x == 0) value = 0;
+        if (x == 1) value = limit - 1;
+        pixel.push_back(value);
+        const std::size_t bit = (std::size_t{x} * perPixel + s) * format.bitDepth;
+        unsigned char* row = png.rows.data() + y * rowBytes;
+        if (format.bitDepth == 16) {
+          row[bit / 8] = static_cast<unsigned char>(value >> 8);
+          row[bit / 8 + 1] = static_cast<unsigned char>(value);
+        } else {
+          row[bit / 8] |= static_cast<unsigned char>(value << (8 - format.bitDepth - bit % 8));
+        }
+      }
+      samples.push_back(pixel);
+    }
+  }
+  return png;
+}
+
+TEST_F(PngFiles, EveryColourTypeAndDepthLoadsAsItsImageType) {
+  const Format formats[] = {
+      {PNG_COLOR_TYPE_GRAY, 1, kBitmapBW},          {PNG_COLOR_TYPE_GRAY, 2, kBitmapGray},
+      {PNG_COLOR_TYPE_GRAY, 4, kBitmapGray},        {PNG_COLOR_TYPE_GRAY, 8, kBitmapGray},
+      {PNG_COLOR_TYPE_GRAY, 16, kBitmapGray16},     {PNG_COLOR_TYPE_GRAY_ALPHA, 8, kBitmapRGBA},
+      {PNG_COLOR_TYPE_GRAY_ALPHA, 16, kBitmapRGBA}, {PNG_COLOR_TYPE_RGB, 8, kBitmapRGB},
+      {PNG_COLOR_TYPE_RGB, 16, kBitmapRGB},         {PNG_COLOR_TYPE_RGB_ALPHA, 8, kBitmapRGBA},
+      {PNG_COLOR_TYPE_RGB_ALPHA, 16, kBitmapRGBA},  {PNG_COLOR_TYPE_PALETTE, 1, kBitmapIndexed},
+      {PNG_COLOR_TYPE_PALETTE, 2, kBitmapIndexed},  {PNG_COLOR_TYPE_PALETTE, 4, kBitmapIndexed},
+      {PNG_COLOR_TYPE_PALETTE, 8, kBitmapIndexed},
+  };
+  for (const Format& format : formats) {
+    for (const bool interlaced : {false, true}) {
+      const std::string name = "type" + std::to_string(format.colorType) + "_depth" +
+                               std::to_string(format.bitDepth) + (interlaced ? "_interlaced" : "") +
+                               ".png";
+      SCOPED_TRACE(name);
+      std::vector<std::vector<uint32_t>> samples;
+      const TestPng file = makeFile(format, interlaced, samples);
+      ASSERT_TRUE(writeTestPng(path(name), file));
+
+      PngFault fault{};
+      const BitmapPtr image(readPng(path(name).c_str(), fault));
+      ASSERT_NE(image, nullptr) << fault.text;
+      EXPECT_EQ(image->imageType, format.expectedType);
+      EXPECT_EQ(image->width, file.width);
+      EXPECT_EQ(image->height, file.height);
+      for (uint32_t y = 0; y < file.height; ++y) {
+        for (uint32_t x = 0; x < file.width; ++x) {
+          std::vector<uint32_t> expected;
+          for (const uint32_t sample : samples[y * file.width + x])
+            expected.push_back(expectedValue(format, sample));
+          if (format.colorType == PNG_COLOR_TYPE_GRAY_ALPHA)  // grey, grey, grey, alpha
+            expected = {expected[0], expected[0], expected[0], expected[1]};
+          ASSERT_EQ(channels(*image, x, y), expected) << "at " << x << "," << y;
+        }
+      }
+      if (format.colorType == PNG_COLOR_TYPE_PALETTE) {
+        ASSERT_EQ(image->paletteSize, file.palette.size());
+        for (std::size_t i = 0; i < file.palette.size(); ++i) {
+          EXPECT_EQ(image->palette[i].red, file.palette[i].red);
+          EXPECT_EQ(image->palette[i].green, file.palette[i].green);
+          EXPECT_EQ(image->palette[i].blue, file.palette[i].blue);
+        }
+      }
+      if (format.expectedType == kBitmapBW) {
+        for (uint32_t y = 0; y < file.height; ++y)  // 13 pixels: 3 padding bits
+          EXPECT_EQ(image->pixels[y * 2 + 1] & 0x07, 0);
+      }
+    }
+  }
+}
+
+TEST_F(PngFiles, TransparencyOfAPaletteFileKeepsItIndexed) {
+  std::vector<std::vector<uint32_t>> samples;
+  TestPng file = makeFile({PNG_COLOR_TYPE_PALETTE, 4, kBitmapIndexed}, false, samples);
+  file.transparency = true;
+  ASSERT_TRUE(writeTestPng(path("trns.png"), file));
+  PngFault fault{};
+  const BitmapPtr image(readPng(path("trns.png").c_str(), fault));
+  ASSERT_NE(image, nullptr) << fault.text;
+  EXPECT_EQ(image->imageType, kBitmapIndexed);
+  EXPECT_EQ(image->paletteSize, 16u);
+}
+
+TEST_F(PngFiles, EveryTypeSurvivesARoundTrip) {
+  for (const int32_t type : kAllTypes) {
+    SCOPED_TRACE(type);
+    const BitmapPtr original = patternedImage(13, 6, type);
+    if (type == kBitmapIndexed) {
+      for (uint32_t i = 0; i < 13 * 6; ++i) original->pixels[i] %= 200;  // within the palette
+    }
+    const std::string file = path("round" + std::to_string(type) + ".png");
+    PngFault fault{};
+    ASSERT_TRUE(writePng(*original, file.c_str(), fault)) << fault.text;
+    const BitmapPtr loaded(readPng(file.c_str(), fault));
+    ASSERT_NE(loaded, nullptr) << fault.text;
+    EXPECT_EQ(loaded->imageType, type);
+    EXPECT_EQ(loaded->width, 13u);
+    EXPECT_EQ(loaded->height, 6u);
+    EXPECT_EQ(std::memcmp(loaded->pixels, original->pixels, 6 * original->RowBytes()), 0);
+    if (type == kBitmapIndexed) {
+      EXPECT_EQ(loaded->paletteSize, 200u);
+      EXPECT_EQ(std::memcmp(loaded->palette, original->palette, 200 * sizeof(BitmapColor)), 0);
+    }
+  }
+}
+
+TEST_F(PngFiles, PaletteIsWrittenWithEveryEntryThePixelsUse) {
+  BitmapPtr image(new BitmapBuffer(4, 1, kBitmapIndexed));
+  image->paletteSize = 2;
+  image->pixels[3] = 9;
+  PngFault fault{};
+  ASSERT_TRUE(writePng(*image, path("few.png").c_str(), fault)) << fault.text;
+  const BitmapPtr loaded(readPng(path("few.png").c_str(), fault));
+  ASSERT_NE(loaded, nullptr) << fault.text;
+  EXPECT_EQ(loaded->paletteSize, 10u);
+  EXPECT_EQ(loaded->pixels[3], 9);
+}
+
+std::vector<char> bytesOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& file, const std::vector<char>& bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
+  PngFault fault{};
+  const BitmapPtr good = patternedImage(40, 30, kBitmapRGB);
+  ASSERT_TRUE(writePng(*good, path("good.png").c_str(), fault));
+  const std::vector<char> bytes = bytesOf(path("good.png"));
+  ASSERT_GT(bytes.size(), 100u);
+
+  writeBytes(path("half.png"), std::vector<char>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+  writeBytes(path("no_end.png"), std::vector<char>(bytes.begin(), bytes.end() - 12));  // no IEND
+  std::vector<char> corrupt = bytes;
+  corrupt[bytes.size() / 2] ^= 0x55;  // inside the pixel data: its CRC fails
+  writeBytes(path("corrupt.png"), corrupt);
+  std::vector<char> badHeader = bytes;
+  badHeader[16] ^= 0x01;  // the width inside IHDR
+  writeBytes(path("bad_header.png"), badHeader);
+  writeBytes(path("text.png"), {'h', 'e', 'l', 'l', 'o', '\n'});
+  writeBytes(path("empty.png"), {});
+  writeBytes(path("signature_only.png"), std::vector<char>(bytes.begin(), bytes.begin() + 8));
+  TestPng huge;
+  huge.width = 100000;
+  huge.height = 100000;
+  huge.headerOnly = true;
+  ASSERT_TRUE(writeTestPng(path("huge.png"), huge));
+
+  struct Bad {
+    std::string file;
+    std::string fault;
+  };
+  const Bad cases[] = {
+      {"missing.png", "No such file or directory"},
+      {"", "Is a directory"},  // the folder itself
+      {"empty.png", "not a PNG file"},
+      {"text.png", "not a PNG file"},
+      {"signature_only.png", "the file is truncated"},
+      {"half.png", "the file is truncated"},
+      {"no_end.png", "the file is truncated"},
+      {"corrupt.png", "corrupt or unsupported PNG data"},
+      {"bad_header.png", "corrupt or unsupported PNG data"},
+      {"huge.png", "image of 100000 x 100000 pixels is larger than the 134217728 pixels allowed"},
+  };
+  for (const Bad& bad : cases) {
+    SCOPED_TRACE(bad.file);
+    PngFault badFault{};
+    EXPECT_EQ(readPng(path(bad.file).c_str(), badFault), nullptr);
+    EXPECT_NE(std::string(badFault.text).find(bad.fault), std::string::npos) << badFault.text;
+  }
+}
+
+TEST_F(PngFiles, FailedWritesLeaveNoFile) {
+  PngFault fault{};
+  const BitmapPtr image = patternedImage(5, 5, kBitmapRGB);
+  EXPECT_FALSE(writePng(*image, path("no/such/folder.png").c_str(), fault));
+  EXPECT_NE(std::string(fault.text).find("No such file or directory"), std::string::npos)
+      << fault.text;
+
+  const BitmapPtr empty(new BitmapBuffer(0, 3, kBitmapGray));
+  PngFault emptyFault{};
+  EXPECT_FALSE(writePng(*empty, path("empty.png").c_str(), emptyFault));
+  EXPECT_NE(std::string(emptyFault.text).find("0 x 3"), std::string::npos) << emptyFault.text;
+  EXPECT_FALSE(std::ifstream(path("empty.png")).good());
+}
+
+}  // namespace
