@@ -1,18 +1,51 @@
-// Uses the exported classes through the installed headers and library only.
+// Uses the three exported classes through the installed headers and library
+// only, as another engine module would; loads no Lua.
+#include <rav_Transform/ColorMath.h>
+#include <rav_Transform/ImageConvertor.h>
 #include <rav_Transform/ImageTransform.h>
 
 #include <cstdio>
 
-int main() {
+namespace {
+
+bool turnsAQuarter() {
   unsigned char source[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
   unsigned char turned[6] = {};
   const unsigned char expected[6] = {'b', 'd', 'f', 'a', 'c', 'e'};
-  if (CImageTransform::Rotate90(2, 3, 8, source, turned) != 6) return 1;
+  if (CImageTransform::Rotate90(2, 3, 8, source, turned) != 6) return false;
   for (int i = 0; i < 6; ++i) {
-    if (turned[i] != expected[i]) {
-      std::fprintf(stderr, "Rotate90 byte %d: %c, expected %c\n", i, turned[i], expected[i]);
-      return 1;
-    }
+    if (turned[i] != expected[i]) return false;
+  }
+  return true;
+}
+
+// Entry 1 white, all others black: black pixels map to 0, white ones to 1,
+// whatever small errors the diffusion starts from.
+bool mapsBlackAndWhite() {
+  RGBQUAD palette[256] = {};
+  palette[1] = RGBQUAD{255, 255, 255, 0};
+  CColorMath colorMath;
+  colorMath.SetPalette(palette);
+  if (colorMath.GetNearestColorUI(300, -5, 7) != colorMath.GetNearestColor(255, 0, 7)) return false;
+
+  CImageConvertor convertor;
+  convertor.Create(palette, 2);
+  unsigned char pixels[6] = {0, 0, 0, 255, 255, 255};
+  unsigned char indices[2] = {};
+  if (convertor.Convert(1, pixels, indices) != 2) return false;
+  return indices[0] == 0 && indices[1] == 1;
+}
+
+}  // namespace
+
+int main() {
+  if (!turnsAQuarter()) {
+    std::fputs("consumer: CImageTransform::Rotate90 gave a wrong result\n", stderr);
+    return 1;
+  }
+  if (!mapsBlackAndWhite()) {
+    std::fputs("consumer: CColorMath / CImageConvertor gave a wrong result\n", stderr);
+    return 1;
   }
   std::puts("consumer: rav_Transform found and working");
   return 0;
