@@ -7,7 +7,7 @@
 #include "BitmapPixels.h"
 
 // Huge requests must come back as failures, also under the address sanitizer.
-extern "C" const char* __asan_default_options() {
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
   return "allocator_may_return_null=1";
 }
 
