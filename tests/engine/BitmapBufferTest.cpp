@@ -82,6 +82,19 @@ TEST(BitmapBuffer, ConstructorsThatCannotHavePixelsThrowAndReturnTheirBlock) {
   EXPECT_THROW(new BitmapBuffer(4, 4, 2), std::invalid_argument);
 }
 
+TEST(BitmapBuffer, CreateAnswersNullWhereTheConstructorWouldThrow) {
+  // noexcept: a failed class allocation makes the new-expression yield null
+  // instead of running the constructor.
+  static_assert(noexcept(BitmapBuffer::operator new(sizeof(BitmapBuffer))));
+  static_assert(noexcept(BitmapBuffer::Create(1, 1, kBitmapRGB)));
+  EXPECT_EQ(BitmapBuffer::Create(0x40000000u, 1, kBitmapRGBA), nullptr);
+  EXPECT_EQ(BitmapBuffer::Create(0x3FFFFFFFu, 0xFFFFFFFFu, kBitmapRGBA), nullptr);
+  EXPECT_EQ(BitmapBuffer::Create(4, 4, 9), nullptr);
+  const BitmapPtr made(BitmapBuffer::Create(4, 2, kBitmapGray16));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->RowBytes(), 8u);
+}
+
 TEST(BitmapBuffer, EmptyImagesStillHavePixels) {
   const BitmapPtr image(new BitmapBuffer(0, 5, kBitmapRGB));
   EXPECT_NE(image->pixels, nullptr);
