@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <lua.hpp>
 
+#include "ColorModeCommands.h"
 #include "GeometricCommands.h"
+#include "ResizeCommand.h"
 
 namespace {
 
@@ -12,6 +14,11 @@ constexpr luaL_Reg kCommands[] = {
     {"Rotate", Rotate},
     {"VerticalFlip", VerticalFlip},
     {"HorizontalFlip", HorizontalFlip},
+    {"ToRGB", ToRGB},
+    {"ToIndexed", ToIndexed},
+    {"ToGray", ToGray},
+    {"ToBW", ToBW},
+    {"Resize", Resize},
 };
 
 }  // namespace
