@@ -23,7 +23,8 @@ if(NOT defined MATCHES " T register_in_engine\n")
 endif()
 read_tool(demangled nm -D -C --defined-only ${LIBRARY})
 # Every plug-in function but the entry takes a lua_State or is one of these.
-foreach(internal "lua_State" "appendBounded" "reportError" "progressOf" "LBitmap")
+foreach(internal "lua_State" "appendBounded" "reportError" "progressOf" "LBitmap"
+    "resizeTypeOf" "clampedSize" "sizeRefusal")
   string(FIND "${demangled}" "${internal}" position)
   if(NOT position EQUAL -1)
     message(FATAL_ERROR "${LIBRARY} exports ${internal}:\n${demangled}")

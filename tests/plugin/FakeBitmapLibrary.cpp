@@ -74,7 +74,12 @@ BitmapBuffer::BitmapBuffer(const BitmapBuffer* source)
       pixels(nullptr),
       palette(nullptr),
       paletteSize(source->paletteSize) {
-  if (fake_bitmap::library().throwFromCopy) throw std::bad_alloc();
+  fake_bitmap::Library& library = fake_bitmap::library();
+  ++library.copiesStarted;
+  if (library.copyThrows == fake_bitmap::Throw::badAlloc) throw std::bad_alloc();
+  if (library.copyThrows == fake_bitmap::Throw::otherType) {
+    throw fake_bitmap::NotAStandardException{7};
+  }
 }
 
 BitmapBuffer::~BitmapBuffer() = default;

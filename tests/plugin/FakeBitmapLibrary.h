@@ -33,14 +33,23 @@ struct Call {
 // The auxiliary word of every image a transformation answers.
 constexpr uint32_t kResultAux = 0xFA4E;
 
+// What the copying constructor throws on demand.
+enum class Throw { nothing, badAlloc, otherType };
+// The exception of Throw::otherType: no std::exception.
+struct NotAStandardException {
+  int code;
+};
+
 struct Library {
   std::vector<Call> calls;
   // Transformations answer null (they always do for a null source).
   bool answerNull = false;
   // The class's allocation yields null.
   bool failAllocation = false;
-  // The copying constructor throws std::bad_alloc.
-  bool throwFromCopy = false;
+  // The copying constructor throws, once it has started.
+  Throw copyThrows = Throw::nothing;
+  // Runs of the copying constructor.
+  int copiesStarted = 0;
   // Blocks taken from the class's allocation and not yet given back.
   int liveBlocks = 0;
 };

@@ -15,14 +15,19 @@ TEST(FakeBitmapLibrary, FailsTheClassAllocationOnDemand) {
   fake_bitmap::library().failAllocation = true;
   EXPECT_EQ(new BitmapBuffer(&source), nullptr);
   EXPECT_EQ(fake_bitmap::library().liveBlocks, 0);
+  EXPECT_EQ(fake_bitmap::library().copiesStarted, 0);
 }
 
 TEST(FakeBitmapLibrary, ThrowingCopyGivesItsBlockBack) {
   fake_bitmap::reset();
   BitmapBuffer source(3, 2, kBitmapGray);
-  fake_bitmap::library().throwFromCopy = true;
+  fake_bitmap::library().copyThrows = fake_bitmap::Throw::badAlloc;
   EXPECT_THROW(new BitmapBuffer(&source), std::bad_alloc);
   EXPECT_EQ(fake_bitmap::library().liveBlocks, 0);
+  fake_bitmap::library().copyThrows = fake_bitmap::Throw::otherType;
+  EXPECT_THROW(new BitmapBuffer(&source), fake_bitmap::NotAStandardException);
+  EXPECT_EQ(fake_bitmap::library().liveBlocks, 0);
+  EXPECT_EQ(fake_bitmap::library().copiesStarted, 2);
 }
 
 TEST(FakeBitmapLibrary, CopiesAndAnswersThroughTheClassAllocation) {

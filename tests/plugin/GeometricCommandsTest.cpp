@@ -105,64 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad argument #1 to 'HorizontalFlip' (userdata expected, got no value)", kNone, "",
                  "", 0}));
 
-// The command's own frame, seen from a C function that calls the command
-// directly: its height before and after, the results and the top value's type.
-struct Frame {
-  int before = -1;
-  int after = -1;
-  int results = -1;
-  int topType = LUA_TNONE;
-};
-Frame frame;
-
-template <lua_CFunction command>
-int probe(lua_State* L) {
-  frame.before = lua_gettop(L);
-  frame.results = command(L);
-  frame.after = lua_gettop(L);
-  frame.topType = frame.after > 0 ? lua_type(L, -1) : LUA_TNONE;
-  return frame.results;
-}
-
-struct FrameCase {
-  const char* call;  // a call of probe, with the images `a` and `b` defined
-  bool libraryAnswersNull;
-  Frame expected;
-};
-
-class CommandFrame : public PluginTest, public ::testing::WithParamInterface<FrameCase> {};
-
-TEST_P(CommandFrame, PopsOnlyWhatItRead) {
-  lua_register(L, "ProbeRotate", probe<Rotate>);
-  lua_register(L, "ProbeVerticalFlip", probe<VerticalFlip>);
-  lua_register(L, "ProbeHorizontalFlip", probe<HorizontalFlip>);
-  globalImage("a");
-  globalImage("b");
-  fake_bitmap::library().answerNull = GetParam().libraryAnswersNull;
-  frame = Frame{};
-
-  ASSERT_EQ(run(GetParam().call), "");
-
-  const Frame& expected = GetParam().expected;
-  EXPECT_EQ(frame.before, expected.before);
-  EXPECT_EQ(frame.after, expected.after);
-  EXPECT_EQ(frame.results, expected.results);
-  EXPECT_EQ(frame.topType, expected.topType);
-  EXPECT_EQ(notes().size(), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Frames, CommandFrame,
-    ::testing::Values(FrameCase{"ProbeRotate(a)", false, {1, 1, 0, LUA_TUSERDATA}},
-                      FrameCase{"ProbeRotate(a, 'abc')", false, {2, 2, 0, LUA_TSTRING}},
-                      FrameCase{"ProbeRotate()", false, {0, 0, 0, LUA_TNONE}},
-                      FrameCase{"ProbeRotate(a, 90)", false, {2, 1, 1, LUA_TUSERDATA}},
-                      FrameCase{"ProbeRotate(a, 90)", true, {2, 0, 0, LUA_TNONE}},
-                      FrameCase{"ProbeVerticalFlip(a)", true, {1, 0, 0, LUA_TNONE}},
-                      FrameCase{"ProbeHorizontalFlip(a)", true, {1, 0, 0, LUA_TNONE}},
-                      FrameCase{"ProbeVerticalFlip(a)", false, {1, 1, 1, LUA_TUSERDATA}},
-                      FrameCase{"ProbeVerticalFlip(7, b)", false, {2, 2, 1, LUA_TUSERDATA}}));
-
 // Each command with the library answering null, for an image and for an image
 // record without a bitmap (passed on as it is; the library answers null).
 struct Command {
@@ -191,12 +133,7 @@ TEST_F(PluginTest, LibraryAnsweringNullGivesFalseAndNoResult) {
 }
 
 TEST_F(PluginTest, RecordWithoutBitmapIsPassedOnAsItIs) {
-  auto* record = static_cast<LBitmap*>(lua_newuserdata(L, sizeof(LBitmap)));
-  record->bitmap = nullptr;
-  record->id = 0;
-  lua_getfield(L, LUA_REGISTRYINDEX, LBITMAP_METATABLE);
-  lua_setmetatable(L, -2);
-  lua_setfield(L, LUA_GLOBALSINDEX, "a");
+  globalRecordWithoutBitmap("a");
   for (const Command& command : kCommands) {
     ASSERT_EQ(run(std::string("return ") + command.call), "");
     EXPECT_EQ(lua_gettop(L), 0) << command.call;

@@ -51,10 +51,20 @@ BitmapBuffer* PluginTest::pushImage(uint32_t width, uint32_t height, int32_t typ
   return bitmap;
 }
 
-BitmapBuffer* PluginTest::globalImage(const char* name, uint32_t width, uint32_t height) {
-  BitmapBuffer* bitmap = pushImage(width, height);
+BitmapBuffer* PluginTest::globalImage(const char* name, uint32_t width, uint32_t height,
+                                      int32_t type) {
+  BitmapBuffer* bitmap = pushImage(width, height, type);
   lua_setfield(L, LUA_GLOBALSINDEX, name);
   return bitmap;
+}
+
+void PluginTest::globalRecordWithoutBitmap(const char* name) {
+  auto* record = static_cast<LBitmap*>(lua_newuserdata(L, sizeof(LBitmap)));
+  record->bitmap = nullptr;
+  record->id = 0;
+  lua_getfield(L, LUA_REGISTRYINDEX, LBITMAP_METATABLE);
+  lua_setmetatable(L, -2);
+  lua_setfield(L, LUA_GLOBALSINDEX, name);
 }
 
 std::string PluginTest::run(const std::string& script) {

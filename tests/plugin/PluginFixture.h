@@ -26,7 +26,11 @@ class PluginTest : public ::testing::Test {
   // A new image of the host's type on top of the stack; returns its bitmap.
   BitmapBuffer* pushImage(uint32_t width = 4, uint32_t height = 3, int32_t type = kBitmapRGB);
   // The same, stored in the global `name`.
-  BitmapBuffer* globalImage(const char* name, uint32_t width = 4, uint32_t height = 3);
+  BitmapBuffer* globalImage(const char* name, uint32_t width = 4, uint32_t height = 3,
+                            int32_t type = kBitmapRGB);
+  // An image of the host's type whose record holds no bitmap, stored in the
+  // global `name` (the host's own images never look like this).
+  void globalRecordWithoutBitmap(const char* name);
 
   // Runs `script`; returns its error message, or "" when it ran through. Its
   // results stay on the stack.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
+#include <string>
+#include <vector>
 
+#include "ColorModeCommands.h"
 #include "GeometricCommands.h"
 #include "OutputCapture.h"
 #include "PluginFixture.h"
 #include "RegisterInEngine.h"
+#include "ResizeCommand.h"
 
 namespace {
 
@@ -18,6 +22,11 @@ constexpr Command kCommands[] = {
     {"Rotate", Rotate},
     {"VerticalFlip", VerticalFlip},
     {"HorizontalFlip", HorizontalFlip},
+    {"ToRGB", ToRGB},
+    {"ToIndexed", ToIndexed},
+    {"ToGray", ToGray},
+    {"ToBW", ToBW},
+    {"Resize", Resize},
 };
 
 constexpr char kLine[] = "registered - Transform plug-in\n";
@@ -59,6 +68,30 @@ TEST_P(Registration, StoresEveryCommandKeepsTheStackAndWritesOneLine) {
 INSTANTIATE_TEST_SUITE_P(HostStates, Registration,
                          ::testing::Values(std::pair(true, true), std::pair(false, false),
                                            std::pair(true, false), std::pair(false, true)));
+
+// The globals' table records every new name in the order it is stored.
+TEST(Registration, StoresOneCommandAfterAnotherInTheirOrder) {
+  lua_State* L = newHostState(true, true);
+  ASSERT_EQ(luaL_dostring(L,
+                          "stored = {} setmetatable(_G, {__newindex = function(t, k, v)"
+                          "  stored[#stored + 1] = k rawset(t, k, v) end})"),
+            0);
+  {
+    OutputCapture line(1);
+    register_in_engine(L);
+  }
+  std::vector<std::string> names;
+  lua_getfield(L, LUA_GLOBALSINDEX, "stored");
+  for (int i = 1; i <= static_cast<int>(lua_objlen(L, -1)); ++i) {
+    lua_rawgeti(L, -1, i);
+    names.emplace_back(lua_tostring(L, -1));
+    lua_settop(L, -2);
+  }
+  std::vector<std::string> expected;
+  for (const Command& command : kCommands) expected.emplace_back(command.name);
+  EXPECT_EQ(names, expected);
+  lua_close(L);
+}
 
 TEST(Registration, SecondCallStoresTheCommandsAgainAndWritesTheLineAgain) {
   lua_State* L = newHostState(true, true);
