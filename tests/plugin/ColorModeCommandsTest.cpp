@@ -244,11 +244,7 @@ TEST_F(PluginTest, ColorModeImageArgumentIsCheckedLikeEveryCommands) {
   globalImage("a", 4, 3, kBitmapGray);
   OutputCapture err(2);
   for (const Case& c : cases) {
-    // Not a tail call, so that the error names the command under LuaJIT too.
-    const std::string message =
-        run(std::string("local function pass(...) return ... end return pass(") + c.call + ")");
-    EXPECT_NE(message.find("bad argument #"), std::string::npos) << c.call << ": " << message;
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.call << ": " << message;
+    EXPECT_TRUE(isArgumentError(runCall(c.call), c.message)) << c.call;
   }
   EXPECT_EQ(err.text(), "");
   EXPECT_TRUE(notes().empty());

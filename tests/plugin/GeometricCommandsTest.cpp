@@ -29,18 +29,10 @@ TEST_P(CommandCall, ReadsArgumentsFromTheTopAndNotifiesOnce) {
   const CallCase& c = GetParam();
   const BitmapBuffer* a = globalImage("a");
   const BitmapBuffer* b = globalImage("b");
-  // Not a tail call, so that the error names the command under LuaJIT too.
-  const std::string script =
-      std::string("local function pass(...) return ... end return pass(") + c.call + ")";
   std::string error;
-  const Output output = captureOutput([&] { error = run(script); });
+  const Output output = captureOutput([&] { error = runCall(c.call); });
 
-  if (*c.error == '\0') {
-    EXPECT_EQ(error, "");
-  } else {
-    EXPECT_NE(error.find("bad argument #"), std::string::npos) << error;
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
-  }
+  EXPECT_TRUE(isArgumentError(error, c.error));
   EXPECT_EQ(notes(), c.notes);
   EXPECT_EQ(output.out, "");
   EXPECT_EQ(output.err, "");

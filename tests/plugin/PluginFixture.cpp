@@ -74,6 +74,18 @@ std::string PluginTest::run(const std::string& script) {
   return message;
 }
 
+std::string PluginTest::runCall(const std::string& call) {
+  return run("local function pass(...) return ... end return pass(" + call + ")");
+}
+
+::testing::AssertionResult isArgumentError(const std::string& error, const char* part) {
+  const bool expected = *part == '\0' ? error.empty()
+                                      : error.find("bad argument #") != std::string::npos &&
+                                            error.find(part) != std::string::npos;
+  if (expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "error \"" << error << "\", expected \"" << part << "\"";
+}
+
 std::vector<std::string> PluginTest::notes() {
   std::vector<std::string> texts;
   lua_getfield(L, LUA_GLOBALSINDEX, "notes");

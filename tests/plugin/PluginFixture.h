@@ -18,6 +18,10 @@
 // and, as asked, the image metatable and the recording CallBack.
 lua_State* newHostState(bool withImageType, bool withCallBack);
 
+// Success when `error` is the Lua library's argument error and contains
+// `part`, or, for an empty `part`, when there is no error at all.
+::testing::AssertionResult isArgumentError(const std::string& error, const char* part);
+
 class PluginTest : public ::testing::Test {
  protected:
   PluginTest();
@@ -35,6 +39,10 @@ class PluginTest : public ::testing::Test {
   // Runs `script`; returns its error message, or "" when it ran through. Its
   // results stay on the stack.
   std::string run(const std::string& script);
+
+  // Runs the expression `call` as run() does, through a Lua function rather
+  // than as a tail call, so that an error names the command under LuaJIT too.
+  std::string runCall(const std::string& call);
 
   // The notifications received so far.
   std::vector<std::string> notes();

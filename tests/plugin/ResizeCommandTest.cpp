@@ -39,18 +39,10 @@ TEST_P(ResizeCall, ChecksTheSizeBeforeTheImageAndPassesItsMode) {
   const ResizeCase& c = GetParam();
   BitmapBuffer* a = globalImage("a", 7, 5);
   a->aux = kSourceAux;
-  // Not a tail call, so that the error names the command under LuaJIT too.
-  const std::string script =
-      std::string("local function pass(...) return ... end return pass(") + c.call + ")";
   std::string error;
-  const Output output = captureOutput([&] { error = run(script); });
+  const Output output = captureOutput([&] { error = runCall(c.call); });
 
-  if (*c.error == '\0') {
-    EXPECT_EQ(error, "");
-  } else {
-    EXPECT_NE(error.find("bad argument #"), std::string::npos) << error;
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
-  }
+  EXPECT_TRUE(isArgumentError(error, c.error));
   EXPECT_EQ(notes(), c.notes);
   EXPECT_EQ(output.out, "");
   const auto& records = log.records();
