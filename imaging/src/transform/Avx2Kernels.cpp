@@ -1,0 +1,256 @@
+// Kernels on 256-bit AVX2 vectors (and the byte shuffle that comes with them),
+// compiled as target functions and chosen only on CPUs that report AVX2. The
+// common blocking code calls them once per tile or once per row.
+
+#include "InstructionSets.h"
+
+#if RAV_TRANSFORM_HAS_AVX2
+
+#include <immintrin.h>
+
+#include <array>
+
+#include "ScalarBlocks.h"
+#include "StreamingLines.h"
+
+#define RAV_AVX2 __attribute__((target("avx2")))
+
+namespace rav::transform {
+namespace {
+
+RAV_AVX2 inline __m128i load128(const uint8_t* from) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+}
+RAV_AVX2 inline void store128(uint8_t* to, __m128i value) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), value);
+}
+RAV_AVX2 inline __m256i load256(const uint8_t* from) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+}
+RAV_AVX2 inline void store256(uint8_t* to, __m256i value) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
+}
+// Two 16-byte rows, `low` in the lower half.
+RAV_AVX2 inline __m256i loadPair(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(load128(low)), load128(high), 1);
+}
+
+// Transposes the 16 x 16 byte matrix in each 128-bit half of rows[0..15]; see
+// the SSE2 kernels for why four rounds of one interleave do it.
+RAV_AVX2 inline void transpose16x16Halves(__m256i* rows) {
+  RAV_TRANSFORM_UNROLL
+  for (int round = 0; round < 4; ++round) {
+    __m256i next[16];
+    RAV_TRANSFORM_UNROLL
+    for (int i = 0; i < 8; ++i) {
+      next[2 * i] = _mm256_unpacklo_epi8(rows[i], rows[i + 8]);
+      next[2 * i + 1] = _mm256_unpackhi_epi8(rows[i], rows[i + 8]);
+    }
+    RAV_TRANSFORM_UNROLL
+    for (int i = 0; i < 16; ++i) rows[i] = next[i];
+  }
+}
+
+RAV_AVX2 inline __m256i reverseBytes(__m256i value) {
+  const __m256i backwards = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                             15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(value, backwards), _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+// Reverses the bits of every byte: each nibble looks up its reversal, moved to
+// the other half of the byte.
+RAV_AVX2 inline __m256i reverseBitsInBytes(__m256i value) {
+  const __m256i toLow = _mm256_setr_epi8(0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD,
+                                         0x3, 0xB, 0x7, 0xF, 0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
+                                         0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF);
+  // Values below 16, so the 16-bit shift keeps each within its byte.
+  const __m256i toHigh = _mm256_slli_epi16(toLow, 4);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  return _mm256_or_si256(
+      _mm256_shuffle_epi8(toHigh, _mm256_and_si256(value, nibble)),
+      _mm256_shuffle_epi8(toLow, _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble)));
+}
+
+// 32 rows of 16 pixels: rows x and x + 16 share a register, so each transposed
+// register holds one column's 32 pixels in order.
+struct ByteTile {
+  static constexpr size_t kRows = 32;
+  static constexpr size_t kColumns = 16;
+  RAV_AVX2 static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                                 ptrdiff_t destinationStep) {
+    __m256i rows[16];
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t x = 0; x < 16; ++x)
+      rows[x] = loadPair(source + x * sourceStep, source + (x + 16) * sourceStep);
+    transpose16x16Halves(rows);
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t k = 0; k < 16; ++k) store256(destination + k * destinationStep, rows[k]);
+  }
+};
+
+// 8 rows of 8 three-byte pixels: each row widened to 8 four-byte lanes, an 8 x 8
+// transpose of 32-bit lanes, each column narrowed back to 24 bytes. Loads and
+// stores cover exactly the tile's bytes.
+struct TripleTile {
+  static constexpr size_t kRows = 8;
+  static constexpr size_t kColumns = 8;
+  RAV_AVX2 static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                                 ptrdiff_t destinationStep) {
+    // Lower half: bytes 0..15 of the row, pixels 0..3 at 0..11; upper half:
+    // bytes 8..23, pixels 4..7 at 4..15.
+    const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4,
+                                           5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m256i narrow = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    __m256i r[8];
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t l = 0; l < 8; ++l) {
+      const uint8_t* row = source + l * sourceStep;
+      r[l] = _mm256_shuffle_epi8(loadPair(row, row + 8), widen);
+    }
+    __m256i t[8], u[8];
+    RAV_TRANSFORM_UNROLL
+    for (int i = 0; i < 4; ++i) {
+      t[2 * i] = _mm256_unpacklo_epi32(r[2 * i], r[2 * i + 1]);
+      t[2 * i + 1] = _mm256_unpackhi_epi32(r[2 * i], r[2 * i + 1]);
+    }
+    RAV_TRANSFORM_UNROLL
+    for (int i = 0; i < 2; ++i) {
+      u[4 * i] = _mm256_unpacklo_epi64(t[4 * i], t[4 * i + 2]);
+      u[4 * i + 1] = _mm256_unpackhi_epi64(t[4 * i], t[4 * i + 2]);
+      u[4 * i + 2] = _mm256_unpacklo_epi64(t[4 * i + 1], t[4 * i + 3]);
+      u[4 * i + 3] = _mm256_unpackhi_epi64(t[4 * i + 1], t[4 * i + 3]);
+    }
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t k = 0; k < 8; ++k) {
+      // Column k: pixels k of rows 0..3 in u[k % 4] and of rows 4..7 in u[k % 4 + 4],
+      // in their lower halves for k < 4, upper halves otherwise.
+      const __m256i column = k < 4 ? _mm256_permute2x128_si256(u[k], u[k + 4], 0x20)
+                                   : _mm256_permute2x128_si256(u[k - 4], u[k], 0x31);
+      const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(column, narrow), join);
+      uint8_t* to = destination + k * destinationStep;
+      store128(to, _mm256_castsi256_si128(packed));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(packed, 1));
+    }
+  }
+};
+
+// Shuffle masks that reverse 16 three-byte pixels held in three vectors: mask
+// [out][in] picks from input vector `in` the bytes of output vector `out`.
+constexpr std::array<std::array<std::array<int8_t, 16>, 3>, 3> makeTripleReversal() {
+  std::array<std::array<std::array<int8_t, 16>, 3>, 3> masks{};
+  for (int out = 0; out < 3; ++out)
+    for (int in = 0; in < 3; ++in)
+      for (int i = 0; i < 16; ++i) {
+        const int byte = 16 * out + i;
+        const int from = 3 * (15 - byte / 3) + byte % 3;
+        masks[out][in][i] = static_cast<int8_t>(from / 16 == in ? from % 16 : -1);
+      }
+  return masks;
+}
+alignas(16) constexpr auto kTripleReversal = makeTripleReversal();
+
+struct RowReverse {
+  RAV_AVX2 static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels) {
+    // Whole vectors from the end of the destination row, so that the source is
+    // read forwards, as the hardware prefetches best.
+    const size_t done = pixels / 32 * 32;
+    for (size_t end = done; end > 0; end -= 32)
+      store256(destination + end - 32, reverseBytes(load256(source + pixels - end)));
+    return done;
+  }
+};
+
+struct TripleRowReverse {
+  RAV_AVX2 static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels) {
+    __m128i masks[3][3];
+    RAV_TRANSFORM_UNROLL
+    for (int out = 0; out < 3; ++out) RAV_TRANSFORM_UNROLL
+    for (int in = 0; in < 3; ++in)
+      masks[out][in] =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kTripleReversal[out][in].data()));
+    const size_t done = pixels / 16 * 16;
+    for (size_t end = done; end > 0; end -= 16) {
+      const uint8_t* from = source + 3 * (pixels - end);
+      const __m128i in[3] = {load128(from), load128(from + 16), load128(from + 32)};
+      RAV_TRANSFORM_UNROLL
+      for (int out = 0; out < 3; ++out)
+        store128(destination + 3 * (end - 16) + 16 * out,
+                 _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in[0], masks[out][0]),
+                                           _mm_shuffle_epi8(in[1], masks[out][1])),
+                              _mm_shuffle_epi8(in[2], masks[out][2])));
+    }
+    return done;
+  }
+};
+
+struct BitRowReverse {
+  RAV_AVX2 static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes,
+                                 unsigned shift) {
+    if (shift == 0) {
+      const size_t done = bytes / 32 * 32;
+      for (size_t end = done; end > 0; end -= 32)
+        store256(destination + end - 32,
+                 reverseBitsInBytes(reverseBytes(load256(source + bytes - end))));
+      return done;
+    }
+    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
+    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(8 - shift));
+    const __m256i keepRight = _mm256_set1_epi8(static_cast<char>(0xFFu >> shift));
+    const __m256i keepLeft = _mm256_set1_epi8(static_cast<char>((0xFFu << (8 - shift)) & 0xFFu));
+    // Each vector also reads the byte before it, so the first byte of the row is
+    // left to the caller.
+    const size_t done = (bytes - 1) / 32 * 32;
+    for (size_t end = done; end > 0; end -= 32) {
+      const uint8_t* from = source + bytes - end;
+      const __m256i shifted =
+          _mm256_or_si256(_mm256_and_si256(_mm256_srl_epi16(load256(from), right), keepRight),
+                          _mm256_and_si256(_mm256_sll_epi16(load256(from - 1), left), keepLeft));
+      store256(destination + end - 32, reverseBitsInBytes(reverseBytes(shifted)));
+    }
+    return done;
+  }
+};
+
+// 32 lanes of 16 bytes: lanes 31 - x and 15 - x share register x, so that after
+// the transposes each register's byte sign bits (movemask) are one column's 32
+// pixels, lane 0 in bit 31; doubling the bytes brings up the next column.
+struct BitTile {
+  static constexpr size_t kRows = 32;
+  static constexpr size_t kBytes = 16;
+  RAV_AVX2 static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                                 ptrdiff_t destinationStep) {
+    __m256i rows[16];
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t x = 0; x < 16; ++x)
+      rows[x] = loadPair(source + (31 - x) * sourceStep, source + (15 - x) * sourceStep);
+    transpose16x16Halves(rows);
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t k = 0; k < 16; ++k) {
+      __m256i column = rows[k];
+      uint8_t* to = destination + 8 * k * destinationStep;
+      RAV_TRANSFORM_UNROLL
+      for (ptrdiff_t t = 0; t < 8; ++t) {
+        const uint32_t bits =
+            __builtin_bswap32(static_cast<uint32_t>(_mm256_movemask_epi8(column)));
+        std::memcpy(to + t * destinationStep, &bits, 4);
+        column = _mm256_add_epi8(column, column);
+      }
+    }
+  }
+};
+
+constexpr KernelTable kAvx2 = {bitKernels<BitTile, BitRowReverse>(),
+                               byteKernels<1, ByteTile, RowReverse, StreamingLines>(),
+                               byteKernels<3, TripleTile, TripleRowReverse, StreamingLines>()};
+
+}  // namespace
+
+const KernelTable& avx2Kernels() {
+  return kAvx2;
+}
+
+}  // namespace rav::transform
+
+#endif

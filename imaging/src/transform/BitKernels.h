@@ -1,0 +1,190 @@
+#pragma once
+
+// Kernels for 1-bit pixels, as templates on the instruction set's building blocks:
+//
+//   Tile:    static constexpr size_t kRows, kBytes;   (kRows a multiple of 8)
+//            static void transpose(const uint8_t* source, ptrdiff_t sourceStep,
+//                                  uint8_t* destination, ptrdiff_t destinationStep);
+//            Reads kRows source rows ("lanes") of kBytes bytes, lane l at
+//            source + l * sourceStep. For each of the 8 * kBytes columns x writes
+//            kRows / 8 whole bytes at destination + x * destinationStep, in which
+//            lane l is bit 7 - l % 8 of byte l / 8.
+//   Reverse: static size_t reverse(const uint8_t* source, uint8_t* destination,
+//                                  size_t bytes, unsigned shift);
+//            For a row of `bytes` bytes whose last byte holds `shift` padding bits,
+//            writes destination bytes 0 .. n-1 for some n it chooses (n < bytes
+//            when shift > 0, since the last destination byte is merged) and
+//            returns n. Destination byte k is the bit-reversed byte n' = bytes-1-k
+//            of the source shifted right by `shift` bits across bytes:
+//            (src[n'] >> shift) | (src[n'-1] << (8 - shift)).
+//
+// The reference mapping is that of the byte kernels, one bit per pixel; the
+// padding bits at the end of every destination row keep their values, and the
+// source's padding bits never reach the destination.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "BitTables.h"
+#include "Kernels.h"
+
+namespace rav::transform {
+
+// An 8 x 8 bit matrix, row m in byte 7 - m (row 0 most significant), column t in
+// bit 7 - t of each byte; returns its transpose in the same layout.
+inline uint64_t transposeBitMatrix(uint64_t matrix) {
+  uint64_t swap = (matrix ^ (matrix >> 7)) & 0x00AA00AA00AA00AAull;
+  matrix ^= swap ^ (swap << 7);
+  swap = (matrix ^ (matrix >> 14)) & 0x0000CCCC0000CCCCull;
+  matrix ^= swap ^ (swap << 14);
+  swap = (matrix ^ (matrix >> 28)) & 0x00000000F0F0F0F0ull;
+  matrix ^= swap ^ (swap << 28);
+  return matrix;
+}
+
+// Up to eight rows of one byte each, row m at source + m * step; missing rows are 0.
+inline uint64_t gatherBitMatrix(const uint8_t* source, ptrdiff_t step, size_t rows) {
+  uint64_t matrix = 0;
+  for (size_t m = 0; m < rows; ++m)
+    matrix |= static_cast<uint64_t>(source[static_cast<ptrdiff_t>(m) * step]) << (56 - 8 * m);
+  return matrix;
+}
+
+// Source row of destination pixel j, destination row of source column c.
+template <bool kRotate270>
+inline size_t quarterTurnSourceRow(size_t height, size_t pixel) {
+  return kRotate270 ? height - 1 - pixel : pixel;
+}
+template <bool kRotate270>
+inline size_t quarterTurnTargetRow(size_t width, size_t column) {
+  return kRotate270 ? column : width - 1 - column;
+}
+
+// Destination bytes [groupBegin, groupEnd) of the destination rows of source bytes
+// [byteBegin, byteEnd), one 8 x 8 matrix at a time, with partial matrices at the
+// edges: only columns inside the image are written, and a destination byte with
+// fewer than 8 pixels is merged so that its padding bits are kept.
+template <bool kRotate270>
+void quarterTurnBitMatrices(size_t width, size_t height, const uint8_t* source,
+                            uint8_t* destination, size_t groupBegin, size_t groupEnd,
+                            size_t byteBegin, size_t byteEnd) {
+  const size_t sourceRowBytes = bitRowBytes(width);
+  const size_t destinationRowBytes = bitRowBytes(height);
+  const ptrdiff_t sourceStep =
+      kRotate270 ? -static_cast<ptrdiff_t>(sourceRowBytes) : static_cast<ptrdiff_t>(sourceRowBytes);
+  const auto move = [&](size_t group, size_t byte) {
+    const size_t pixels = height - 8 * group < 8 ? height - 8 * group : 8;
+    const size_t columns = width - 8 * byte < 8 ? width - 8 * byte : 8;
+    const uint8_t* rows =
+        source + quarterTurnSourceRow<kRotate270>(height, 8 * group) * sourceRowBytes + byte;
+    const uint64_t matrix = transposeBitMatrix(gatherBitMatrix(rows, sourceStep, pixels));
+    for (size_t t = 0; t < columns; ++t) {
+      uint8_t* target =
+          destination +
+          quarterTurnTargetRow<kRotate270>(width, 8 * byte + t) * destinationRowBytes + group;
+      const uint8_t value = static_cast<uint8_t>(matrix >> (56 - 8 * t));
+      if (pixels == 8)
+        *target = value;
+      else
+        mergeUnderMask(target, value, leadingPixelsMask(pixels));
+    }
+  };
+  // The longer side in the inner loop, as for the byte kernels' edge pixels.
+  if (groupEnd - groupBegin < byteEnd - byteBegin) {
+    for (size_t byte = byteBegin; byte < byteEnd; ++byte)
+      for (size_t group = groupBegin; group < groupEnd; ++group) move(group, byte);
+  } else {
+    for (size_t group = groupBegin; group < groupEnd; ++group)
+      for (size_t byte = byteBegin; byte < byteEnd; ++byte) move(group, byte);
+  }
+}
+
+// Rotate90 / Rotate270: destination pixel j of row i comes from source row j
+// (Rotate90) or H-1-j (Rotate270) of column W-1-i (Rotate90) or i (Rotate270).
+// Whole tiles where all their pixels lie inside the image, 8 x 8 matrices at the
+// right and bottom edges.
+template <class Tile, bool kRotate270>
+void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  constexpr size_t kBlockRows = Tile::kRows * (256 / Tile::kRows > 0 ? 256 / Tile::kRows : 1);
+  constexpr size_t kBlockBytes = Tile::kBytes * (32 / Tile::kBytes > 0 ? 32 / Tile::kBytes : 1);
+  const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
+  const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(bitRowBytes(height));
+  const size_t tiledPixels = height - height % Tile::kRows;
+  const size_t tiledBytes = width / 8 - (width / 8) % Tile::kBytes;
+
+  for (size_t blockPixel = 0; blockPixel < tiledPixels; blockPixel += kBlockRows) {
+    const size_t blockPixelEnd =
+        blockPixel + kBlockRows < tiledPixels ? blockPixel + kBlockRows : tiledPixels;
+    for (size_t blockByte = 0; blockByte < tiledBytes; blockByte += kBlockBytes) {
+      const size_t blockByteEnd =
+          blockByte + kBlockBytes < tiledBytes ? blockByte + kBlockBytes : tiledBytes;
+      for (size_t pixel = blockPixel; pixel < blockPixelEnd; pixel += Tile::kRows) {
+        const uint8_t* rows =
+            source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes;
+        for (size_t byte = blockByte; byte < blockByteEnd; byte += Tile::kBytes) {
+          uint8_t* target =
+              destination +
+              quarterTurnTargetRow<kRotate270>(width, 8 * byte) * destinationRowBytes + pixel / 8;
+          Tile::transpose(rows + byte, kRotate270 ? -sourceRowBytes : sourceRowBytes, target,
+                          kRotate270 ? destinationRowBytes : -destinationRowBytes);
+        }
+      }
+    }
+  }
+  const size_t groups = bitRowBytes(height);
+  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, 0, tiledPixels / 8,
+                                     tiledBytes, bitRowBytes(width));
+  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, tiledPixels / 8, groups, 0,
+                                     bitRowBytes(width));
+}
+
+// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
+// bits reversed. Reversing the row's bytes and the bits in each byte puts the
+// source's padding bits first; shifting by their count drops them, and the last
+// destination byte is merged under the mask of its pixels.
+template <class Reverse, bool kReverseRowOrder>
+void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  const size_t rowBytes = bitRowBytes(width);
+  const unsigned shift = static_cast<unsigned>(8 * rowBytes - width);
+  // With a shift every byte also needs the one before it, which the first source
+  // byte (the last destination byte) does not have.
+  const size_t wholeBytes = shift == 0 ? rowBytes : rowBytes - 1;
+  for (size_t row = 0; row < height; ++row) {
+    const uint8_t* from = source + row * rowBytes;
+    uint8_t* to = destination + (kReverseRowOrder ? height - 1 - row : row) * rowBytes;
+    size_t byte = Reverse::reverse(from, to, rowBytes, shift);
+    for (; byte + 8 <= wholeBytes; byte += 8) {
+      // Eight bytes as one big-endian word: destination bytes byte .. byte + 7
+      // are the bit-reversed bytes of the shifted word, lowest first.
+      const uint8_t* word = from + (rowBytes - 8 - byte);
+      uint64_t bits = 0;
+      for (int i = 0; i < 8; ++i) bits = bits << 8 | word[i];
+      if (shift != 0) bits = bits >> shift | static_cast<uint64_t>(word[-1]) << (64 - shift);
+      bits = reverseBitsInEachByte(bits);
+      for (int i = 0; i < 8; ++i) to[byte + i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+    for (; byte < wholeBytes; ++byte) {
+      const size_t index = rowBytes - 1 - byte;
+      unsigned shifted = from[index] >> shift;
+      if (shift != 0) shifted |= (from[index - 1] << (8 - shift)) & 0xFFu;
+      to[byte] = kReversedBits[shifted];
+    }
+    if (shift != 0)
+      mergeUnderMask(to + wholeBytes, kReversedBits[from[0] >> shift],
+                     leadingPixelsMask(8 - shift));
+  }
+}
+
+// HorizontalFlip: each row's whole bytes copied into the mirrored row, its last
+// partial byte merged so that the destination's padding bits are kept.
+void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination);
+
+// The five 1-bit kernels of one instruction set.
+template <class Tile, class Reverse>
+constexpr DepthKernels bitKernels() {
+  return {&quarterTurnBits<Tile, false>, &reverseRowsBits<Reverse, true>,
+          &quarterTurnBits<Tile, true>, &reverseRowsBits<Reverse, false>, &reverseRowOrderBits};
+}
+
+}  // namespace rav::transform

@@ -1,0 +1,244 @@
+#pragma once
+
+// Kernels for pixels of whole bytes (8 bpp: one byte, 24 bpp: three bytes), as
+// templates on the pixel's byte size and on the instruction set's building blocks:
+//
+//   Tile:    static constexpr size_t kRows, kColumns;
+//            static void transpose(const uint8_t* source, ptrdiff_t sourceStep,
+//                                  uint8_t* destination, ptrdiff_t destinationStep);
+//            Reads kRows rows of kColumns pixels, row l at source + l * sourceStep,
+//            and writes tile column k as kRows consecutive pixels at
+//            destination + k * destinationStep.
+//   Reverse: static size_t reverse(const uint8_t* source, uint8_t* destination,
+//                                  size_t pixels);
+//            Writes destination pixels 0 .. n-1 of a row of `pixels` pixels from
+//            source pixels pixels-1 .. pixels-n for some n <= pixels it chooses
+//            (whole vectors), and returns n; the caller moves the rest.
+//
+// The reference mapping, with W = width and H = height (pixels, rows):
+//   Rotate90:      dst[W-1-c][r]     = src[r][c]
+//   Rotate270:     dst[c][H-1-r]     = src[r][c]
+//   Rotate180:     dst[H-1-r][W-1-c] = src[r][c]
+//   VerticalFlip:  dst[r][W-1-c]     = src[r][c]
+//   HorizontalFlip dst[H-1-r][c]     = src[r][c]
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Kernels.h"
+
+namespace rav::transform {
+
+template <size_t PixelBytes>
+inline void copyPixel(const uint8_t* from, uint8_t* to) {
+  std::memcpy(to, from, PixelBytes);
+}
+
+// Source (r, c) -> destination row c (Rotate270) or W-1-c (Rotate90),
+// column H-1-r (Rotate270) or r (Rotate90).
+template <size_t PixelBytes, bool kRotate270>
+inline uint8_t* quarterTurnTarget(size_t width, size_t height, size_t row, size_t column,
+                                  uint8_t* destination) {
+  const size_t targetRow = kRotate270 ? column : width - 1 - column;
+  const size_t targetColumn = kRotate270 ? height - 1 - row : row;
+  return destination + (targetRow * height + targetColumn) * PixelBytes;
+}
+
+// A rectangle of source pixels: rows [rowBegin, rowEnd), columns [columnBegin, columnEnd).
+struct Region {
+  size_t rowBegin, rowEnd, columnBegin, columnEnd;
+};
+
+// One pixel at a time, along the region's longer side in the inner loop: a
+// strip a few rows high is walked column by column, so that each destination
+// row receives its few pixels at once instead of one per pass over the strip.
+template <size_t PixelBytes, bool kRotate270>
+void quarterTurnPixels(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                       Region region) {
+  const auto move = [&](size_t row, size_t column) {
+    copyPixel<PixelBytes>(
+        source + (row * width + column) * PixelBytes,
+        quarterTurnTarget<PixelBytes, kRotate270>(width, height, row, column, destination));
+  };
+  if (region.rowEnd - region.rowBegin < region.columnEnd - region.columnBegin) {
+    for (size_t column = region.columnBegin; column < region.columnEnd; ++column)
+      for (size_t row = region.rowBegin; row < region.rowEnd; ++row) move(row, column);
+  } else {
+    for (size_t row = region.rowBegin; row < region.rowEnd; ++row)
+      for (size_t column = region.columnBegin; column < region.columnEnd; ++column)
+        move(row, column);
+  }
+}
+
+// Whole tiles read straight from the source where they fit in the region, the
+// pixels at its right and bottom edges one at a time.
+template <size_t PixelBytes, class Tile, bool kRotate270>
+void quarterTurnTiles(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                      Region region) {
+  const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(width * PixelBytes);
+  const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(height * PixelBytes);
+  const size_t tiledRowEnd = region.rowEnd - (region.rowEnd - region.rowBegin) % Tile::kRows;
+  const size_t tiledColumnEnd =
+      region.columnEnd - (region.columnEnd - region.columnBegin) % Tile::kColumns;
+  for (size_t row = region.rowBegin; row < tiledRowEnd; row += Tile::kRows) {
+    for (size_t column = region.columnBegin; column < tiledColumnEnd; column += Tile::kColumns) {
+      // Tile rows are loaded in the order of the destination columns they fill:
+      // top down for Rotate90, bottom up for Rotate270.
+      const size_t firstRow = kRotate270 ? row + Tile::kRows - 1 : row;
+      Tile::transpose(
+          source + (firstRow * width + column) * PixelBytes,
+          kRotate270 ? -sourceRowBytes : sourceRowBytes,
+          quarterTurnTarget<PixelBytes, kRotate270>(width, height, firstRow, column, destination),
+          kRotate270 ? destinationRowBytes : -destinationRowBytes);
+    }
+  }
+  quarterTurnPixels<PixelBytes, kRotate270>(
+      width, height, source, destination,
+      {region.rowBegin, region.rowEnd, tiledColumnEnd, region.columnEnd});
+  quarterTurnPixels<PixelBytes, kRotate270>(
+      width, height, source, destination,
+      {tiledRowEnd, region.rowEnd, region.columnBegin, tiledColumnEnd});
+}
+
+// Destinations at least this large are written with streaming stores, which
+// bypass the caches: such an image does not stay in them anyway, and a line
+// written whole needs no read of its old contents first.
+constexpr size_t kStreamingBytes = size_t{4} << 20;
+
+// The block sizes of the quarter turns, in source rows and columns: each block
+// reads runs of kColumns pixels from kRows source rows and writes runs of kRows
+// pixels to kColumns destination rows, long enough for the memory to stream.
+template <size_t PixelBytes>
+struct QuarterTurnBlock {
+  static constexpr size_t kRows = PixelBytes == 1 ? 256 : 64;
+  static constexpr size_t kColumns = 128;
+};
+
+// One block: its tiles are transposed into a stack buffer that holds the block's
+// piece of kColumns destination rows, and each piece is then written in one go.
+// With power-of-two row strides all rows of a tile compete for one cache set;
+// a tile of more rows than a set has ways (8) would keep evicting the lines it
+// still needs, so such tiles read each band of rows from a stack copy, while the
+// next band (or the next block's first band) is prefetched.
+template <size_t PixelBytes, class Tile, class Lines, bool kRotate270, class Block>
+void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                      size_t row, size_t column, const uint8_t* nextBlock, bool streaming) {
+  static_assert(Block::kRows % Tile::kRows == 0 && Block::kColumns % Tile::kColumns == 0);
+  constexpr size_t kPieceBytes = Block::kRows * PixelBytes;
+  constexpr size_t kRunBytes = Block::kColumns * PixelBytes;
+  constexpr bool kStaged = Tile::kRows > 8;
+  alignas(64) uint8_t turned[Block::kColumns * kPieceBytes];
+  alignas(64) uint8_t band[kStaged ? Tile::kRows * kRunBytes : 1];
+  // Rotate270 fills each destination row from the bottom source row up.
+  const size_t firstRow = kRotate270 ? row + Block::kRows - 1 : row;
+  const ptrdiff_t rowStep = (kRotate270 ? -1 : 1) * static_cast<ptrdiff_t>(width * PixelBytes);
+  const uint8_t* bandStart = source + (firstRow * width + column) * PixelBytes;
+  for (size_t l = 0; l < Block::kRows; l += Tile::kRows) {
+    const uint8_t* nextBand = l + Tile::kRows < Block::kRows
+                                  ? bandStart + static_cast<ptrdiff_t>(Tile::kRows) * rowStep
+                                  : nextBlock;
+    uint8_t* pieces = turned + l * PixelBytes;
+    if (kStaged) {
+      for (ptrdiff_t x = 0; x < static_cast<ptrdiff_t>(Tile::kRows); ++x) {
+        std::memcpy(band + x * kRunBytes, bandStart + x * rowStep, kRunBytes);
+        if (nextBand != nullptr)
+          for (size_t b = 0; b < kRunBytes; b += 64) Lines::prefetch(nextBand + x * rowStep + b);
+      }
+      for (size_t k = 0; k < Block::kColumns; k += Tile::kColumns)
+        Tile::transpose(band + k * PixelBytes, kRunBytes, pieces + k * kPieceBytes, kPieceBytes);
+    } else {
+      for (size_t k = 0; k < Block::kColumns; k += Tile::kColumns)
+        Tile::transpose(bandStart + k * PixelBytes, rowStep, pieces + k * kPieceBytes, kPieceBytes);
+    }
+    bandStart = nextBand;
+  }
+  for (size_t k = 0; k < Block::kColumns; ++k) {
+    uint8_t* to =
+        quarterTurnTarget<PixelBytes, kRotate270>(width, height, firstRow, column + k, destination);
+    if (streaming)
+      Lines::stream(to, turned + k * kPieceBytes, kPieceBytes);
+    else
+      std::memcpy(to, turned + k * kPieceBytes, kPieceBytes);
+  }
+}
+
+// The number of pixels from `address` to the first pixel that starts a 64-byte
+// line (one exists within 64 pixels, as 64 and the pixel sizes 1 and 3 are coprime
+// or divide each other).
+template <size_t PixelBytes>
+size_t pixelsToLine(const uint8_t* address) {
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(address) % 64;
+  size_t pixels = 0;
+  while ((offset + pixels * PixelBytes) % 64 != 0) ++pixels;
+  return pixels;
+}
+
+// Rotate90 / Rotate270: whole blocks placed so that their source runs and
+// destination pieces start on line boundaries (all of them when the rows are a
+// multiple of 64 bytes long); then tiles and pixels in the strips around them.
+template <size_t PixelBytes, class Tile, class Lines, bool kRotate270,
+          class Block = QuarterTurnBlock<PixelBytes>>
+void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  const size_t sourceOffset = pixelsToLine<PixelBytes>(source);
+  const size_t columnBegin = sourceOffset < width ? sourceOffset : width;
+  const size_t columnEnd = columnBegin + (width - columnBegin) / Block::kColumns * Block::kColumns;
+  // Destination columns [aligned, aligned + blocked) are source rows [rowBegin, rowEnd).
+  const size_t destinationOffset = pixelsToLine<PixelBytes>(destination);
+  const size_t aligned = destinationOffset < height ? destinationOffset : height;
+  const size_t blocked = (height - aligned) / Block::kRows * Block::kRows;
+  const size_t rowBegin = kRotate270 ? height - aligned - blocked : aligned;
+  const size_t rowEnd = rowBegin + blocked;
+
+  const bool streaming = width * height * PixelBytes >= kStreamingBytes;
+  for (size_t row = rowBegin; row < rowEnd; row += Block::kRows) {
+    const size_t firstRow = kRotate270 ? row + Block::kRows - 1 : row;
+    for (size_t column = columnBegin; column < columnEnd; column += Block::kColumns) {
+      const size_t nextColumn = column + Block::kColumns;
+      const uint8_t* nextBlock =
+          nextColumn < columnEnd ? source + (firstRow * width + nextColumn) * PixelBytes : nullptr;
+      quarterTurnBlock<PixelBytes, Tile, Lines, kRotate270, Block>(
+          width, height, source, destination, row, column, nextBlock, streaming);
+    }
+  }
+  if (streaming) Lines::fence();
+  const Region strips[] = {{0, rowBegin, 0, width},
+                           {rowEnd, height, 0, width},
+                           {rowBegin, rowEnd, 0, columnBegin},
+                           {rowBegin, rowEnd, columnEnd, width}};
+  for (const Region& strip : strips)
+    quarterTurnTiles<PixelBytes, Tile, kRotate270>(width, height, source, destination, strip);
+}
+
+// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
+// pixels reversed.
+template <size_t PixelBytes, class Reverse, bool kReverseRowOrder>
+void reverseRowsBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  const size_t rowBytes = width * PixelBytes;
+  for (size_t row = 0; row < height; ++row) {
+    const uint8_t* from = source + row * rowBytes;
+    uint8_t* to = destination + (kReverseRowOrder ? height - 1 - row : row) * rowBytes;
+    for (size_t column = Reverse::reverse(from, to, width); column < width; ++column)
+      copyPixel<PixelBytes>(from + (width - 1 - column) * PixelBytes, to + column * PixelBytes);
+  }
+}
+
+// HorizontalFlip: each row copied whole into the mirrored row.
+template <size_t PixelBytes>
+void reverseRowOrderBytes(size_t width, size_t height, const uint8_t* source,
+                          uint8_t* destination) {
+  const size_t rowBytes = width * PixelBytes;
+  for (size_t row = 0; row < height; ++row)
+    std::memcpy(destination + (height - 1 - row) * rowBytes, source + row * rowBytes, rowBytes);
+}
+
+// The five byte-pixel kernels of one instruction set.
+template <size_t PixelBytes, class Tile, class Reverse, class Lines>
+constexpr DepthKernels byteKernels() {
+  return {&quarterTurnBytes<PixelBytes, Tile, Lines, false>,
+          &reverseRowsBytes<PixelBytes, Reverse, true>,
+          &quarterTurnBytes<PixelBytes, Tile, Lines, true>,
+          &reverseRowsBytes<PixelBytes, Reverse, false>, &reverseRowOrderBytes<PixelBytes>};
+}
+
+}  // namespace rav::transform

@@ -1,0 +1,29 @@
+#pragma once
+
+// Which vector kernels this build compiles. SSE2 is part of every x86-64 target
+// and of 32-bit x86 targets built for it (MSVC's default /arch:SSE2, GCC's -msse2);
+// AVX2 kernels are compiled as separate target functions where the compiler
+// supports that, and run only on CPUs that report AVX2.
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define RAV_TRANSFORM_HAS_SSE2 1
+#else
+#define RAV_TRANSFORM_HAS_SSE2 0
+#endif
+
+#if RAV_TRANSFORM_HAS_SSE2 && (defined(__GNUC__) || defined(__clang__)) && \
+    (defined(__x86_64__) || defined(__i386__))
+#define RAV_TRANSFORM_HAS_AVX2 1
+#else
+#define RAV_TRANSFORM_HAS_AVX2 0
+#endif
+
+// Fully unrolls the next loop: the vector transposes keep their rows in
+// registers only when every index is a constant.
+#if defined(__clang__)
+#define RAV_TRANSFORM_UNROLL _Pragma("unroll")
+#elif defined(__GNUC__)
+#define RAV_TRANSFORM_UNROLL _Pragma("GCC unroll 16")
+#else
+#define RAV_TRANSFORM_UNROLL
+#endif
