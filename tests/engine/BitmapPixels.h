@@ -33,6 +33,23 @@ inline void setPixel(BitmapBuffer& image, uint32_t x, uint32_t y, uint32_t value
   for (uint32_t i = bytes; i-- > 0; value >>= 8) row[std::size_t{x} * bytes + i] = value & 0xFFu;
 }
 
+// A 16-bit grey level, in the native byte order the type keeps.
+inline uint16_t level16At(const BitmapBuffer& image, uint32_t x, uint32_t y) {
+  uint16_t level = 0;
+  std::memcpy(&level, image.pixels + std::size_t{y} * image.RowBytes() + 2 * std::size_t{x}, 2);
+  return level;
+}
+
+inline void setLevel16(BitmapBuffer& image, uint32_t x, uint32_t y, uint16_t level) {
+  std::memcpy(image.pixels + std::size_t{y} * image.RowBytes() + 2 * std::size_t{x}, &level, 2);
+}
+
+// The colour of an indexed image's pixel through its palette, as 0xRRGGBB.
+inline uint32_t paletteColorAt(const BitmapBuffer& image, uint32_t x, uint32_t y) {
+  const BitmapColor& color = image.palette[pixelAt(image, x, y)];
+  return uint32_t{color.red} << 16 | uint32_t{color.green} << 8 | color.blue;
+}
+
 // An image whose pixels differ from their neighbours, and an indexed image's
 // palette that differs from the default ramp.
 inline BitmapPtr patternedImage(uint32_t width, uint32_t height, int32_t imageType) {
