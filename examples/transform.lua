@@ -13,7 +13,9 @@ local output = arg[1] or error("usage: transform.lua OUTPUT_FOLDER [INPUT.png]",
 local input = arg[2] or (here .. "/sample.png")
 local image = assert(engine.load(input))
 
--- Each command with the arguments it is shown with, and the file it writes.
+-- Each command with the arguments it is shown with, and the file it writes;
+-- `of` names an earlier run whose result the command takes instead of the
+-- picture.
 local runs = {
   { "Rotate", { 90 }, "rotate_90" },
   { "Rotate", { 180 }, "rotate_180" },
@@ -26,18 +28,35 @@ local runs = {
   { "ToGray", {}, "to_gray" },
   { "ToBW", {}, "to_bw" },
   { "Resize", { 48, 32 }, "resize_48x32" },
+  { "Resize", { 192, 128, "Bad" }, "resize_192x128_bad" },
+  { "Resize", { 192, 128, "Good" }, "resize_192x128_good" },
+  { "Resize", { 192, 128, "Best" }, "resize_192x128_best" },
+  -- The smooth enlargement has far more than 256 colours: ToIndexed chooses
+  -- 256 of them and dithers.
+  { "ToIndexed", {}, "to_indexed_of_resize_192x128_best", of = "resize_192x128_best" },
 }
 
 local info = engine.info(image)
 print(string.format("%s: %d x %d, type %d", input, info.width, info.height, info.type))
+local results = {}
 for _, run in ipairs(runs) do
   local name, arguments, file = run[1], run[2], output .. "/" .. run[3] .. ".png"
   local command = rawget(_G, name)
-  local shown = name .. "(image" .. (#arguments > 0 and ", " .. table.concat(arguments, ", ") or "") .. ")"
+  local shown = {}
+  for i, argument in ipairs(arguments) do
+    shown[i] = type(argument) == "string" and string.format("%q", argument) or tostring(argument)
+  end
+  table.insert(shown, 1, run.of or "image")
+  shown = name .. "(" .. table.concat(shown, ", ") .. ")"
+  local source = image
+  if run.of ~= nil then source = results[run.of] end
   if command == nil then
     print(shown .. ": not registered")
+  elseif source == nil then
+    print(shown .. ": no " .. run.of .. " to take")
   else
-    local result = command(image, unpack(arguments))
+    local result = command(source, unpack(arguments))
+    results[run[3]] = result
     if result == nil then
       print(shown .. ": no image")
     else

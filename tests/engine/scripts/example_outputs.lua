@@ -1,5 +1,6 @@
 -- Runs examples/transform.lua into a folder and checks what it wrote: one
--- PNG per registered command, each the command's result on the sample.
+-- PNG per run, each the command's result on the sample (or on an earlier
+-- result).
 -- Arguments: the examples folder, a folder to write in.
 local testing = dofile((arg[0]:match("^(.*)/") or ".") .. "/testing.lua")
 local engine = testing.engine
@@ -19,12 +20,34 @@ testing.case("the example writes every registered command's result", function()
     rotate_30 = function() return Rotate(sample, 30) end,
     vertical_flip = function() return VerticalFlip(sample) end,
     horizontal_flip = function() return HorizontalFlip(sample) end,
+    to_rgb = function() return ToRGB(sample) end,
+    to_indexed = function() return ToIndexed(sample) end,
+    to_gray = function() return ToGray(sample) end,
+    to_bw = function() return ToBW(sample) end,
+    resize_48x32 = function() return Resize(sample, 48, 32) end,
+    resize_192x128_bad = function() return Resize(sample, 192, 128, "Bad") end,
+    resize_192x128_good = function() return Resize(sample, 192, 128, "Good") end,
+    resize_192x128_best = function() return Resize(sample, 192, 128, "Best") end,
   }
-  for file, make in pairs(expected) do
+  local function load(file)
     local written, message = engine.load(folder .. "/" .. file .. ".png")
-    assert(written, message)
-    same(engine.equal(written, make()), true, file)
+    return assert(written, message)
   end
+  for file, make in pairs(expected) do same(engine.equal(load(file), make()), true, file) end
+  -- Reduced to 256 colours by error diffusion, whose random start differs
+  -- from run to run: a close likeness of the enlargement.
+  local enlarged, indexed = load("resize_192x128_best"), load("to_indexed_of_resize_192x128_best")
+  same(engine.info(indexed).type, 8, "type of the reduced enlargement")
+  same(engine.info(indexed).palette_size, 256, "its palette")
+  local total = 0
+  for y = 0, 127 do
+    for x = 0, 191 do
+      local colour = testing.pack(engine.get(enlarged, x, y))
+      local entry = testing.pack(engine.get_palette(indexed, engine.get(indexed, x, y)))
+      for i = 1, 3 do total = total + math.abs(colour[i] - entry[i]) end
+    end
+  end
+  assert(total / (3 * 192 * 128) < 4, "mean error " .. total / (3 * 192 * 128))
 end)
 
 testing.case("the committed sample is the one draw_sample.lua draws", function()
