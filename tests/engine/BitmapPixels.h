@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "BitmapLibrary.h"
 
@@ -42,6 +43,19 @@ inline uint16_t level16At(const BitmapBuffer& image, uint32_t x, uint32_t y) {
 
 inline void setLevel16(BitmapBuffer& image, uint32_t x, uint32_t y, uint16_t level) {
   std::memcpy(image.pixels + std::size_t{y} * image.RowBytes() + 2 * std::size_t{x}, &level, 2);
+}
+
+// A one-row image of `type` with the given pixels, as setPixel takes them
+// (16-bit grey: the levels).
+inline BitmapPtr rowImage(int32_t type, const std::vector<uint32_t>& pixels) {
+  BitmapPtr image(new BitmapBuffer(static_cast<uint32_t>(pixels.size()), 1, type));
+  for (uint32_t x = 0; x < image->width; ++x) {
+    if (type == kBitmapGray16)
+      setLevel16(*image, x, 0, static_cast<uint16_t>(pixels[x]));
+    else
+      setPixel(*image, x, 0, pixels[x]);
+  }
+  return image;
 }
 
 // The colour of an indexed image's pixel through its palette, as 0xRRGGBB.

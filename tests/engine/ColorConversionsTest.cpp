@@ -71,13 +71,7 @@ std::vector<SourceCase> sourceCases() {
 }
 
 BitmapPtr sourceImage(const SourceCase& c) {
-  BitmapPtr image(new BitmapBuffer(static_cast<uint32_t>(c.pixels.size()), 1, c.type));
-  for (uint32_t x = 0; x < image->width; ++x) {
-    if (c.type == kBitmapGray16)
-      setLevel16(*image, x, 0, static_cast<uint16_t>(c.pixels[x]));
-    else
-      setPixel(*image, x, 0, c.pixels[x]);
-  }
+  BitmapPtr image = rowImage(c.type, c.pixels);
   if (c.type == kBitmapIndexed) {
     for (std::size_t i = 0; i < kPalette.size(); ++i) image->palette[i] = kPalette[i];
     image->paletteSize = static_cast<uint32_t>(kPalette.size());

@@ -67,13 +67,7 @@ TEST(CreatePalette, FewColoursKeepExactlyThoseColoursInAscendingOrder) {
   };
   for (const FewColorsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BitmapPtr source(new BitmapBuffer(static_cast<uint32_t>(c.pixels.size()), 1, c.type));
-    for (uint32_t x = 0; x < source->width; ++x) {
-      if (c.type == kBitmapGray16)
-        setLevel16(*source, x, 0, static_cast<uint16_t>(c.pixels[x]));
-      else
-        setPixel(*source, x, 0, c.pixels[x]);
-    }
+    BitmapPtr source = rowImage(c.type, c.pixels);
     source->aux = 4;
     const BitmapPtr result = indexed(*source);
     ASSERT_NE(result, nullptr);

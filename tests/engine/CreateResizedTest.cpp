@@ -35,17 +35,6 @@ std::vector<uint32_t> rowOf(const BitmapBuffer& image) {
   return row;
 }
 
-BitmapPtr greyRow(int32_t type, const std::vector<uint32_t>& levels) {
-  BitmapPtr image(new BitmapBuffer(static_cast<uint32_t>(levels.size()), 1, type));
-  for (uint32_t x = 0; x < image->width; ++x) {
-    if (type == kBitmapGray16)
-      setLevel16(*image, x, 0, static_cast<uint16_t>(levels[x]));
-    else
-      setPixel(*image, x, 0, levels[x]);
-  }
-  return image;
-}
-
 TEST(CreateResized, KeepsTheTypeAndPaletteAndSetsAuxToZero) {
   const uint32_t sizes[][2] = {{29, 15}, {5, 3}, {13, 1}, {1, 20}};
   for (const int32_t type : kAllTypes) {
@@ -135,10 +124,10 @@ TEST(CreateResized, InterpolatingQualitiesKeepAConstantImageConstant) {
 TEST(CreateResized, BilinearInterpolatesBetweenPixelCentres) {
   // Result centres at source positions -0.25, 0.25, 0.75, 1.25; the edge
   // pixels extend outwards.
-  BitmapPtr result = resized(greyRow(kBitmapGray, {0, 200}).get(), 4, 1, kBilinear);
+  BitmapPtr result = resized(rowImage(kBitmapGray, {0, 200}).get(), 4, 1, kBilinear);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(rowOf(*result), (std::vector<uint32_t>{0, 50, 150, 200}));
-  result = resized(greyRow(kBitmapGray16, {0, 40000}).get(), 4, 1, kBilinear);
+  result = resized(rowImage(kBitmapGray16, {0, 40000}).get(), 4, 1, kBilinear);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(rowOf(*result), (std::vector<uint32_t>{0, 10000, 30000, 40000}));
 }
@@ -147,7 +136,7 @@ TEST(CreateResized, HighQualityIsTheCatmullRomBicubic) {
   // Enlarged three times, result pixels 4 and 7 lie on source pixels 1 and 2;
   // between them the Catmull-Rom curve through 0, 0, 100, 100 gives 29.6 and
   // 70.4 where a straight line gives 33.3 and 66.7.
-  const BitmapPtr source = greyRow(kBitmapGray, {0, 0, 100, 100});
+  const BitmapPtr source = rowImage(kBitmapGray, {0, 0, 100, 100});
   const BitmapPtr bicubic = resized(source.get(), 12, 1, kHighQuality);
   const BitmapPtr bilinear = resized(source.get(), 12, 1, kBilinear);
   ASSERT_NE(bicubic, nullptr);
