@@ -96,7 +96,7 @@ Shape largeShapeAt(uint32_t bitsPerPixel) {
   switch (bitsPerPixel) {
     case 8: return {2111, 2003};
     case 24: return {1201, 1167};
-    default: return {4133, 1037};
+    default: return {6007, 5603};
   }
 }
 

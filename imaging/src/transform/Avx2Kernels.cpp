@@ -151,65 +151,102 @@ constexpr std::array<std::array<std::array<int8_t, 16>, 3>, 3> makeTripleReversa
 }
 alignas(16) constexpr auto kTripleReversal = makeTripleReversal();
 
+// Stores a vector, streamed past the caches when kStream (`to` then aligned).
+template <bool kStream>
+RAV_AVX2 inline void put(uint8_t* to, __m256i value) {
+  if (kStream)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(to), value);
+  else
+    store256(to, value);
+}
+template <bool kStream>
+RAV_AVX2 inline void put(uint8_t* to, __m128i value) {
+  if (kStream)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), value);
+  else
+    store128(to, value);
+}
+
+// The vectors of reversed rows (see ByteKernels.h and BitKernels.h), taken from
+// the end of the destination run so that the source is read forwards, as the
+// hardware prefetches best.
+template <bool kStream>
+RAV_AVX2 size_t reversePixelRun(const uint8_t* source, uint8_t* destination, size_t pixels,
+                                UnitRange range) {
+  const size_t end = range.first + (range.last - range.first) / 32 * 32;
+  for (size_t chunk = end; chunk > range.first; chunk -= 32)
+    put<kStream>(destination + chunk - 32, reverseBytes(load256(source + pixels - chunk)));
+  return end;
+}
+
+// 16 three-byte pixels at a time, in three 16-byte vectors.
+template <bool kStream>
+RAV_AVX2 size_t reverseTripleRun(const uint8_t* source, uint8_t* destination, size_t pixels,
+                                 UnitRange range) {
+  __m128i masks[3][3];
+  for (int out = 0; out < 3; ++out)
+    for (int in = 0; in < 3; ++in)
+      masks[out][in] =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kTripleReversal[out][in].data()));
+  const size_t end = range.first + (range.last - range.first) / 16 * 16;
+  for (size_t chunk = end; chunk > range.first; chunk -= 16) {
+    const uint8_t* from = source + 3 * (pixels - chunk);
+    const __m128i in[3] = {load128(from), load128(from + 16), load128(from + 32)};
+    RAV_TRANSFORM_UNROLL
+    for (int out = 0; out < 3; ++out)
+      put<kStream>(destination + 3 * (chunk - 16) + 16 * out,
+                   _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in[0], masks[out][0]),
+                                             _mm_shuffle_epi8(in[1], masks[out][1])),
+                                _mm_shuffle_epi8(in[2], masks[out][2])));
+  }
+  return end;
+}
+
+template <bool kStream>
+RAV_AVX2 size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes,
+                              unsigned shift, UnitRange range) {
+  if (shift == 0) {
+    const size_t end = range.first + (range.last - range.first) / 32 * 32;
+    for (size_t chunk = end; chunk > range.first; chunk -= 32)
+      put<kStream>(destination + chunk - 32,
+                   reverseBitsInBytes(reverseBytes(load256(source + bytes - chunk))));
+    return end;
+  }
+  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
+  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(8 - shift));
+  const __m256i keepRight = _mm256_set1_epi8(static_cast<char>(0xFFu >> shift));
+  const __m256i keepLeft = _mm256_set1_epi8(static_cast<char>((0xFFu << (8 - shift)) & 0xFFu));
+  // Each vector also reads the byte before it; the range ends before the last
+  // destination byte, whose source byte has none.
+  const size_t end = range.first + (range.last - range.first) / 32 * 32;
+  for (size_t chunk = end; chunk > range.first; chunk -= 32) {
+    const uint8_t* from = source + bytes - chunk;
+    const __m256i shifted =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srl_epi16(load256(from), right), keepRight),
+                        _mm256_and_si256(_mm256_sll_epi16(load256(from - 1), left), keepLeft));
+    put<kStream>(destination + chunk - 32, reverseBitsInBytes(reverseBytes(shifted)));
+  }
+  return end;
+}
+
 struct RowReverse {
-  RAV_AVX2 static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels) {
-    // Whole vectors from the end of the destination row, so that the source is
-    // read forwards, as the hardware prefetches best.
-    const size_t done = pixels / 32 * 32;
-    for (size_t end = done; end > 0; end -= 32)
-      store256(destination + end - 32, reverseBytes(load256(source + pixels - end)));
-    return done;
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
+                        bool streaming) {
+    return streaming ? reversePixelRun<true>(source, destination, pixels, range)
+                     : reversePixelRun<false>(source, destination, pixels, range);
+  }
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift,
+                        UnitRange range, bool streaming) {
+    return streaming ? reverseBitRun<true>(source, destination, bytes, shift, range)
+                     : reverseBitRun<false>(source, destination, bytes, shift, range);
   }
 };
 
 struct TripleRowReverse {
-  RAV_AVX2 static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels) {
-    __m128i masks[3][3];
-    RAV_TRANSFORM_UNROLL
-    for (int out = 0; out < 3; ++out) RAV_TRANSFORM_UNROLL
-    for (int in = 0; in < 3; ++in)
-      masks[out][in] =
-          _mm_load_si128(reinterpret_cast<const __m128i*>(kTripleReversal[out][in].data()));
-    const size_t done = pixels / 16 * 16;
-    for (size_t end = done; end > 0; end -= 16) {
-      const uint8_t* from = source + 3 * (pixels - end);
-      const __m128i in[3] = {load128(from), load128(from + 16), load128(from + 32)};
-      RAV_TRANSFORM_UNROLL
-      for (int out = 0; out < 3; ++out)
-        store128(destination + 3 * (end - 16) + 16 * out,
-                 _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in[0], masks[out][0]),
-                                           _mm_shuffle_epi8(in[1], masks[out][1])),
-                              _mm_shuffle_epi8(in[2], masks[out][2])));
-    }
-    return done;
-  }
-};
-
-struct BitRowReverse {
-  RAV_AVX2 static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes,
-                                 unsigned shift) {
-    if (shift == 0) {
-      const size_t done = bytes / 32 * 32;
-      for (size_t end = done; end > 0; end -= 32)
-        store256(destination + end - 32,
-                 reverseBitsInBytes(reverseBytes(load256(source + bytes - end))));
-      return done;
-    }
-    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
-    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(8 - shift));
-    const __m256i keepRight = _mm256_set1_epi8(static_cast<char>(0xFFu >> shift));
-    const __m256i keepLeft = _mm256_set1_epi8(static_cast<char>((0xFFu << (8 - shift)) & 0xFFu));
-    // Each vector also reads the byte before it, so the first byte of the row is
-    // left to the caller.
-    const size_t done = (bytes - 1) / 32 * 32;
-    for (size_t end = done; end > 0; end -= 32) {
-      const uint8_t* from = source + bytes - end;
-      const __m256i shifted =
-          _mm256_or_si256(_mm256_and_si256(_mm256_srl_epi16(load256(from), right), keepRight),
-                          _mm256_and_si256(_mm256_sll_epi16(load256(from - 1), left), keepLeft));
-      store256(destination + end - 32, reverseBitsInBytes(reverseBytes(shifted)));
-    }
-    return done;
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
+                        bool streaming) {
+    return streaming ? reverseTripleRun<true>(source, destination, pixels, range)
+                     : reverseTripleRun<false>(source, destination, pixels, range);
   }
 };
 
@@ -241,7 +278,7 @@ struct BitTile {
   }
 };
 
-constexpr KernelTable kAvx2 = {bitKernels<BitTile, BitRowReverse>(),
+constexpr KernelTable kAvx2 = {bitKernels<BitTile, RowReverse, StreamingLines>(),
                                byteKernels<1, ByteTile, RowReverse, StreamingLines>(),
                                byteKernels<3, TripleTile, TripleRowReverse, StreamingLines>()};
 

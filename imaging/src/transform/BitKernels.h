@@ -10,13 +10,17 @@
 //            kRows / 8 whole bytes at destination + x * destinationStep, in which
 //            lane l is bit 7 - l % 8 of byte l / 8.
 //   Reverse: static size_t reverse(const uint8_t* source, uint8_t* destination,
-//                                  size_t bytes, unsigned shift);
+//                                  size_t bytes, unsigned shift, UnitRange range,
+//                                  bool streaming);
 //            For a row of `bytes` bytes whose last byte holds `shift` padding bits,
-//            writes destination bytes 0 .. n-1 for some n it chooses (n < bytes
-//            when shift > 0, since the last destination byte is merged) and
-//            returns n. Destination byte k is the bit-reversed byte n' = bytes-1-k
-//            of the source shifted right by `shift` bits across bytes:
-//            (src[n'] >> shift) | (src[n'-1] << (8 - shift)).
+//            writes destination bytes first .. end-1 (end <= range.last, whole
+//            vectors) and returns end. Destination byte k is the bit-reversed
+//            byte n = bytes-1-k of the source shifted right by `shift` bits across
+//            bytes: (src[n] >> shift) | (src[n-1] << (8 - shift)). The range never
+//            holds the merged last byte of a row with padding. With `streaming`
+//            it is whole lines (Streaming.h), which the vectors fill exactly and
+//            may stream.
+//   Lines:   the streaming stores of StreamingLines.h.
 //
 // The reference mapping is that of the byte kernels, one bit per pixel; the
 // padding bits at the end of every destination row keep their values, and the
@@ -28,6 +32,7 @@
 
 #include "BitTables.h"
 #include "Kernels.h"
+#include "Streaming.h"
 
 namespace rav::transform {
 
@@ -143,48 +148,79 @@ void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t
 // bits reversed. Reversing the row's bytes and the bits in each byte puts the
 // source's padding bits first; shifting by their count drops them, and the last
 // destination byte is merged under the mask of its pixels.
-template <class Reverse, bool kReverseRowOrder>
+// Destination bytes [begin, end) of a reversed row (see Reverse above), eight at
+// a time as one big-endian word, then one at a time; none of them is the merged
+// last byte.
+inline void reverseBitBytes(const uint8_t* from, uint8_t* to, size_t rowBytes, unsigned shift,
+                            size_t begin, size_t end) {
+  size_t byte = begin;
+  for (; byte + 8 <= end; byte += 8) {
+    // Destination bytes byte .. byte + 7 are the bit-reversed bytes of the
+    // shifted word, lowest first.
+    const uint8_t* word = from + (rowBytes - 8 - byte);
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = bits << 8 | word[i];
+    if (shift != 0) bits = bits >> shift | static_cast<uint64_t>(word[-1]) << (64 - shift);
+    bits = reverseBitsInEachByte(bits);
+    for (int i = 0; i < 8; ++i) to[byte + i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+  for (; byte < end; ++byte) {
+    const size_t index = rowBytes - 1 - byte;
+    unsigned shifted = from[index] >> shift;
+    if (shift != 0) shifted |= (from[index - 1] << (8 - shift)) & 0xFFu;
+    to[byte] = kReversedBits[shifted];
+  }
+}
+
+template <class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t rowBytes = bitRowBytes(width);
   const unsigned shift = static_cast<unsigned>(8 * rowBytes - width);
+  const bool streaming = streams(rowBytes * height);
   // With a shift every byte also needs the one before it, which the first source
   // byte (the last destination byte) does not have.
   const size_t wholeBytes = shift == 0 ? rowBytes : rowBytes - 1;
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + (kReverseRowOrder ? height - 1 - row : row) * rowBytes;
-    size_t byte = Reverse::reverse(from, to, rowBytes, shift);
-    for (; byte + 8 <= wholeBytes; byte += 8) {
-      // Eight bytes as one big-endian word: destination bytes byte .. byte + 7
-      // are the bit-reversed bytes of the shifted word, lowest first.
-      const uint8_t* word = from + (rowBytes - 8 - byte);
-      uint64_t bits = 0;
-      for (int i = 0; i < 8; ++i) bits = bits << 8 | word[i];
-      if (shift != 0) bits = bits >> shift | static_cast<uint64_t>(word[-1]) << (64 - shift);
-      bits = reverseBitsInEachByte(bits);
-      for (int i = 0; i < 8; ++i) to[byte + i] = static_cast<uint8_t>(bits >> (8 * i));
-    }
-    for (; byte < wholeBytes; ++byte) {
-      const size_t index = rowBytes - 1 - byte;
-      unsigned shifted = from[index] >> shift;
-      if (shift != 0) shifted |= (from[index - 1] << (8 - shift)) & 0xFFu;
-      to[byte] = kReversedBits[shifted];
-    }
+    const UnitRange range = streamedRange<1>(to, wholeBytes, streaming);
+    const size_t end = Reverse::reverse(from, to, rowBytes, shift, range, streaming);
+    reverseBitBytes(from, to, rowBytes, shift, 0, range.first);
+    reverseBitBytes(from, to, rowBytes, shift, end, wholeBytes);
     if (shift != 0)
       mergeUnderMask(to + wholeBytes, kReversedBits[from[0] >> shift],
                      leadingPixelsMask(8 - shift));
   }
+  if (streaming) Lines::fence();
 }
 
 // HorizontalFlip: each row's whole bytes copied into the mirrored row, its last
 // partial byte merged so that the destination's padding bits are kept.
-void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination);
+template <class Lines>
+void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  const size_t rowBytes = bitRowBytes(width);
+  const size_t wholeBytes = width / 8;
+  const size_t lastPixels = width % 8;
+  const bool streaming = streams(rowBytes * height);
+  for (size_t row = 0; row < height; ++row) {
+    const uint8_t* from = source + row * rowBytes;
+    uint8_t* to = destination + (height - 1 - row) * rowBytes;
+    if (streaming)
+      Lines::stream(to, from, wholeBytes);
+    else
+      std::memcpy(to, from, wholeBytes);
+    if (lastPixels != 0)
+      mergeUnderMask(to + wholeBytes, from[wholeBytes], leadingPixelsMask(lastPixels));
+  }
+  if (streaming) Lines::fence();
+}
 
 // The five 1-bit kernels of one instruction set.
-template <class Tile, class Reverse>
+template <class Tile, class Reverse, class Lines>
 constexpr DepthKernels bitKernels() {
-  return {&quarterTurnBits<Tile, false>, &reverseRowsBits<Reverse, true>,
-          &quarterTurnBits<Tile, true>, &reverseRowsBits<Reverse, false>, &reverseRowOrderBits};
+  return {&quarterTurnBits<Tile, false>, &reverseRowsBits<Reverse, Lines, true>,
+          &quarterTurnBits<Tile, true>, &reverseRowsBits<Reverse, Lines, false>,
+          &reverseRowOrderBits<Lines>};
 }
 
 }  // namespace rav::transform

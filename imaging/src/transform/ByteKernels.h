@@ -10,10 +10,13 @@
 //            and writes tile column k as kRows consecutive pixels at
 //            destination + k * destinationStep.
 //   Reverse: static size_t reverse(const uint8_t* source, uint8_t* destination,
-//                                  size_t pixels);
-//            Writes destination pixels 0 .. n-1 of a row of `pixels` pixels from
-//            source pixels pixels-1 .. pixels-n for some n <= pixels it chooses
-//            (whole vectors), and returns n; the caller moves the rest.
+//                                  size_t pixels, UnitRange range, bool streaming);
+//            In a row of `pixels` pixels, writes destination pixels first .. end-1
+//            (end <= range.last, whole vectors) from source pixels
+//            pixels-1-first .. pixels-end, and returns end; the caller moves the
+//            rest. With `streaming` the range is whole lines (Streaming.h), which
+//            the vectors fill exactly and may stream.
+//   Lines:   the streaming stores and prefetches of StreamingLines.h.
 //
 // The reference mapping, with W = width and H = height (pixels, rows):
 //   Rotate90:      dst[W-1-c][r]     = src[r][c]
@@ -27,6 +30,7 @@
 #include <cstring>
 
 #include "Kernels.h"
+#include "Streaming.h"
 
 namespace rav::transform {
 
@@ -101,11 +105,6 @@ void quarterTurnTiles(size_t width, size_t height, const uint8_t* source, uint8_
       {tiledRowEnd, region.rowEnd, region.columnBegin, tiledColumnEnd});
 }
 
-// Destinations at least this large are written with streaming stores, which
-// bypass the caches: such an image does not stay in them anyway, and a line
-// written whole needs no read of its old contents first.
-constexpr size_t kStreamingBytes = size_t{4} << 20;
-
 // The block sizes of the quarter turns, in source rows and columns: each block
 // reads runs of kColumns pixels from kRows source rows and writes runs of kRows
 // pixels to kColumns destination rows, long enough for the memory to stream.
@@ -163,34 +162,23 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
   }
 }
 
-// The number of pixels from `address` to the first pixel that starts a 64-byte
-// line (one exists within 64 pixels, as 64 and the pixel sizes 1 and 3 are coprime
-// or divide each other).
-template <size_t PixelBytes>
-size_t pixelsToLine(const uint8_t* address) {
-  const uintptr_t offset = reinterpret_cast<uintptr_t>(address) % 64;
-  size_t pixels = 0;
-  while ((offset + pixels * PixelBytes) % 64 != 0) ++pixels;
-  return pixels;
-}
-
 // Rotate90 / Rotate270: whole blocks placed so that their source runs and
 // destination pieces start on line boundaries (all of them when the rows are a
 // multiple of 64 bytes long); then tiles and pixels in the strips around them.
 template <size_t PixelBytes, class Tile, class Lines, bool kRotate270,
           class Block = QuarterTurnBlock<PixelBytes>>
 void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  const size_t sourceOffset = pixelsToLine<PixelBytes>(source);
+  const size_t sourceOffset = unitsToBoundary<PixelBytes, 64>(source);
   const size_t columnBegin = sourceOffset < width ? sourceOffset : width;
   const size_t columnEnd = columnBegin + (width - columnBegin) / Block::kColumns * Block::kColumns;
   // Destination columns [aligned, aligned + blocked) are source rows [rowBegin, rowEnd).
-  const size_t destinationOffset = pixelsToLine<PixelBytes>(destination);
+  const size_t destinationOffset = unitsToBoundary<PixelBytes, 64>(destination);
   const size_t aligned = destinationOffset < height ? destinationOffset : height;
   const size_t blocked = (height - aligned) / Block::kRows * Block::kRows;
   const size_t rowBegin = kRotate270 ? height - aligned - blocked : aligned;
   const size_t rowEnd = rowBegin + blocked;
 
-  const bool streaming = width * height * PixelBytes >= kStreamingBytes;
+  const bool streaming = streams(width * height * PixelBytes);
   for (size_t row = rowBegin; row < rowEnd; row += Block::kRows) {
     const size_t firstRow = kRotate270 ? row + Block::kRows - 1 : row;
     for (size_t column = columnBegin; column < columnEnd; column += Block::kColumns) {
@@ -211,34 +199,51 @@ void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_
 }
 
 // VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
-// pixels reversed.
-template <size_t PixelBytes, class Reverse, bool kReverseRowOrder>
+// pixels reversed by vectors (when streaming, over the whole lines of the
+// destination row), the pixels before and after them one at a time.
+template <size_t PixelBytes, class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t rowBytes = width * PixelBytes;
+  const bool streaming = streams(rowBytes * height);
+  const auto movePixels = [&](const uint8_t* from, uint8_t* to, size_t begin, size_t end) {
+    for (size_t column = begin; column < end; ++column)
+      copyPixel<PixelBytes>(from + (width - 1 - column) * PixelBytes, to + column * PixelBytes);
+  };
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + (kReverseRowOrder ? height - 1 - row : row) * rowBytes;
-    for (size_t column = Reverse::reverse(from, to, width); column < width; ++column)
-      copyPixel<PixelBytes>(from + (width - 1 - column) * PixelBytes, to + column * PixelBytes);
+    const UnitRange range = streamedRange<PixelBytes>(to, width, streaming);
+    const size_t end = Reverse::reverse(from, to, width, range, streaming);
+    movePixels(from, to, 0, range.first);
+    movePixels(from, to, end, width);
   }
+  if (streaming) Lines::fence();
 }
 
 // HorizontalFlip: each row copied whole into the mirrored row.
-template <size_t PixelBytes>
+template <size_t PixelBytes, class Lines>
 void reverseRowOrderBytes(size_t width, size_t height, const uint8_t* source,
                           uint8_t* destination) {
   const size_t rowBytes = width * PixelBytes;
-  for (size_t row = 0; row < height; ++row)
-    std::memcpy(destination + (height - 1 - row) * rowBytes, source + row * rowBytes, rowBytes);
+  const bool streaming = streams(rowBytes * height);
+  for (size_t row = 0; row < height; ++row) {
+    uint8_t* to = destination + (height - 1 - row) * rowBytes;
+    if (streaming)
+      Lines::stream(to, source + row * rowBytes, rowBytes);
+    else
+      std::memcpy(to, source + row * rowBytes, rowBytes);
+  }
+  if (streaming) Lines::fence();
 }
 
 // The five byte-pixel kernels of one instruction set.
 template <size_t PixelBytes, class Tile, class Reverse, class Lines>
 constexpr DepthKernels byteKernels() {
   return {&quarterTurnBytes<PixelBytes, Tile, Lines, false>,
-          &reverseRowsBytes<PixelBytes, Reverse, true>,
+          &reverseRowsBytes<PixelBytes, Reverse, Lines, true>,
           &quarterTurnBytes<PixelBytes, Tile, Lines, true>,
-          &reverseRowsBytes<PixelBytes, Reverse, false>, &reverseRowOrderBytes<PixelBytes>};
+          &reverseRowsBytes<PixelBytes, Reverse, Lines, false>,
+          &reverseRowOrderBytes<PixelBytes, Lines>};
 }
 
 }  // namespace rav::transform

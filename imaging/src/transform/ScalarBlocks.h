@@ -27,8 +27,12 @@ struct PixelTile {
 
 // Leaves every pixel to the caller's one-at-a-time loop.
 struct NoVectors {
-  static size_t reverse(const uint8_t*, uint8_t*, size_t) { return 0; }
-  static size_t reverse(const uint8_t*, uint8_t*, size_t, unsigned) { return 0; }
+  static size_t reverse(const uint8_t*, uint8_t*, size_t, UnitRange range, bool) {
+    return range.first;
+  }
+  static size_t reverse(const uint8_t*, uint8_t*, size_t, unsigned, UnitRange range, bool) {
+    return range.first;
+  }
 };
 
 // Ordinary stores where the vector sets stream.

@@ -6,7 +6,7 @@
 namespace rav::transform {
 
 namespace {
-constexpr KernelTable kScalar = {bitKernels<BitMatrixTile, NoVectors>(),
+constexpr KernelTable kScalar = {bitKernels<BitMatrixTile, NoVectors, PlainLines>(),
                                  byteKernels<1, PixelTile<1>, NoVectors, PlainLines>(),
                                  byteKernels<3, PixelTile<3>, NoVectors, PlainLines>()};
 }  // namespace

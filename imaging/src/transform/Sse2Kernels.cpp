@@ -80,37 +80,64 @@ struct ByteTile {
   }
 };
 
-struct RowReverse {
-  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels) {
-    // Whole vectors from the end of the destination row, so that the source is
-    // read forwards, as the hardware prefetches best.
-    const size_t done = pixels / 16 * 16;
-    for (size_t end = done; end > 0; end -= 16)
-      store(destination + end - 16, reverseBytes(load(source + pixels - end)));
-    return done;
+// Stores a vector, streamed past the caches when kStream (`to` then 16-aligned).
+template <bool kStream>
+inline void put(uint8_t* to, __m128i value) {
+  if (kStream)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), value);
+  else
+    store(to, value);
+}
+
+// The vectors of a reversed row (see ByteKernels.h and BitKernels.h), taken from
+// the end of the destination run so that the source is read forwards, as the
+// hardware prefetches best.
+template <bool kStream>
+size_t reversePixelRun(const uint8_t* source, uint8_t* destination, size_t pixels,
+                       UnitRange range) {
+  const size_t end = range.first + (range.last - range.first) / 16 * 16;
+  for (size_t chunk = end; chunk > range.first; chunk -= 16)
+    put<kStream>(destination + chunk - 16, reverseBytes(load(source + pixels - chunk)));
+  return end;
+}
+
+template <bool kStream>
+size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift,
+                     UnitRange range) {
+  if (shift == 0) {
+    const size_t end = range.first + (range.last - range.first) / 16 * 16;
+    for (size_t chunk = end; chunk > range.first; chunk -= 16)
+      put<kStream>(destination + chunk - 16,
+                   reverseBytes(reverseBitsInBytes(load(source + bytes - chunk))));
+    return end;
   }
-  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift) {
-    if (shift == 0) {
-      const size_t done = bytes / 16 * 16;
-      for (size_t end = done; end > 0; end -= 16)
-        store(destination + end - 16, reverseBytes(reverseBitsInBytes(load(source + bytes - end))));
-      return done;
-    }
-    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
-    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(8 - shift));
-    const __m128i keepRight = _mm_set1_epi8(static_cast<char>(0xFFu >> shift));
-    const __m128i keepLeft = _mm_set1_epi8(static_cast<char>((0xFFu << (8 - shift)) & 0xFFu));
-    // Each vector also reads the byte before it, so the first byte of the row is
-    // left to the caller.
-    const size_t done = (bytes - 1) / 16 * 16;
-    for (size_t end = done; end > 0; end -= 16) {
-      const uint8_t* from = source + bytes - end;
-      const __m128i shifted =
-          _mm_or_si128(_mm_and_si128(_mm_srl_epi16(load(from), right), keepRight),
-                       _mm_and_si128(_mm_sll_epi16(load(from - 1), left), keepLeft));
-      store(destination + end - 16, reverseBytes(reverseBitsInBytes(shifted)));
-    }
-    return done;
+  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
+  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(8 - shift));
+  const __m128i keepRight = _mm_set1_epi8(static_cast<char>(0xFFu >> shift));
+  const __m128i keepLeft = _mm_set1_epi8(static_cast<char>((0xFFu << (8 - shift)) & 0xFFu));
+  // Each vector also reads the byte before it; the range ends before the last
+  // destination byte, whose source byte has none.
+  const size_t end = range.first + (range.last - range.first) / 16 * 16;
+  for (size_t chunk = end; chunk > range.first; chunk -= 16) {
+    const uint8_t* from = source + bytes - chunk;
+    const __m128i shifted =
+        _mm_or_si128(_mm_and_si128(_mm_srl_epi16(load(from), right), keepRight),
+                     _mm_and_si128(_mm_sll_epi16(load(from - 1), left), keepLeft));
+    put<kStream>(destination + chunk - 16, reverseBytes(reverseBitsInBytes(shifted)));
+  }
+  return end;
+}
+
+struct RowReverse {
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
+                        bool streaming) {
+    return streaming ? reversePixelRun<true>(source, destination, pixels, range)
+                     : reversePixelRun<false>(source, destination, pixels, range);
+  }
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift,
+                        UnitRange range, bool streaming) {
+    return streaming ? reverseBitRun<true>(source, destination, bytes, shift, range)
+                     : reverseBitRun<false>(source, destination, bytes, shift, range);
   }
 };
 
@@ -148,7 +175,7 @@ struct BitTile {
   }
 };
 
-constexpr KernelTable kSse2 = {bitKernels<BitTile, RowReverse>(),
+constexpr KernelTable kSse2 = {bitKernels<BitTile, RowReverse, StreamingLines>(),
                                byteKernels<1, ByteTile, RowReverse, StreamingLines>(),
                                byteKernels<3, PixelTile<3>, NoVectors, StreamingLines>()};
 

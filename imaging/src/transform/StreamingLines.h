@@ -11,18 +11,23 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Streaming.h"
+
 namespace rav::transform {
 
 struct StreamingLines {
-  // Copies `bytes` bytes; streams them when `to` and `bytes` allow whole vectors.
+  // Copies `bytes` bytes, streaming the whole 64-byte lines of the target. A
+  // line is either streamed or stored whole: a streamed store to a line that
+  // ordinary stores have cached would first have to flush it.
   static void stream(uint8_t* to, const uint8_t* from, size_t bytes) {
-    if (reinterpret_cast<uintptr_t>(to) % 16 != 0 || bytes % 16 != 0) {
-      std::memcpy(to, from, bytes);
-      return;
-    }
-    for (size_t i = 0; i < bytes; i += 16)
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    size_t head = unitsToBoundary<1, kLineBytes>(to);
+    if (head > bytes) head = bytes;
+    const size_t end = head + (bytes - head) / kLineBytes * kLineBytes;
+    std::memcpy(to, from, head);
+    for (size_t done = head; done < end; done += 16)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+    std::memcpy(to + end, from + end, bytes - end);
   }
   static void prefetch(const uint8_t* address) {
     _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0);

@@ -1,0 +1,51 @@
+#pragma once
+
+// When and where the kernels write with streaming (non-temporal) stores.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rav::transform {
+
+// Destinations at least this large are written with streaming stores, which
+// bypass the caches: such an image does not stay in them anyway, and a line
+// written whole needs no read of its old contents first.
+constexpr size_t kStreamingBytes = size_t{4} << 20;
+
+inline bool streams(size_t destinationBytes) {
+  return destinationBytes >= kStreamingBytes;
+}
+
+// Streamed stores write whole cache lines: a streamed store to a line that
+// ordinary stores have cached would first have to flush it.
+constexpr size_t kLineBytes = 64;
+
+// The number of units of kUnitBytes from `address` to the first one that starts
+// on a multiple of kBoundary (a power of two); one exists within kBoundary units
+// for units of 1 and 3 bytes.
+template <size_t kUnitBytes, size_t kBoundary = kLineBytes>
+size_t unitsToBoundary(const uint8_t* address) {
+  static_assert(kBoundary > 0 && (kBoundary & (kBoundary - 1)) == 0);
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(address) % kBoundary;
+  size_t units = 0;
+  while ((offset + units * kUnitBytes) % kBoundary != 0) ++units;
+  return units;
+}
+
+// Units [first, last) of a row of `count` units starting at `row`: the whole
+// lines that streamed stores may write, or the whole row when not streaming.
+struct UnitRange {
+  size_t first;
+  size_t last;
+};
+template <size_t kUnitBytes>
+UnitRange streamedRange(const uint8_t* row, size_t count, bool streaming) {
+  if (!streaming) return {0, count};
+  // 64 units of 1 or 3 bytes span one or three whole lines.
+  constexpr size_t kUnitsPerLines = 64;
+  const size_t offset = unitsToBoundary<kUnitBytes>(row);
+  const size_t first = offset < count ? offset : count;
+  return {first, first + (count - first) / kUnitsPerLines * kUnitsPerLines};
+}
+
+}  // namespace rav::transform
