@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <rav_Transform/Export.h>
+
+#include <cstdint>
 
 // Quarter turns and mirrors of raw pixel buffers at 1, 8 and 24 bits per pixel.
 //
@@ -23,15 +23,21 @@
 //   24 bpp: 3 * width * height        (the destination's size in bytes)
 //   1 bpp:  (width * height + 7) / 8  (the bits as if rows were not padded)
 //   other:  0xFFFFFFFF, and neither buffer is touched.
-// All arithmetic is unsigned 32-bit. The result is returned after a completed
-// call, with a null `destination` (a size query: nothing is read or written),
-// and with `width` or `height` 0 (nothing is written).
+// All arithmetic is unsigned 32-bit (modulo 2^32). The result is returned after
+// a completed call, with a null `destination` (a size query), and with `width`
+// or `height` 0; in these last two cases and for an unsupported depth neither
+// buffer is read or written.
 //
 // A 1-bit destination is NOT sized by that result: its rows are padded to whole
 // bytes, so it holds rows * ((pixelsPerRow + 7) / 8) bytes, i.e.
-// W * ((H + 7) / 8) after Rotate90 / Rotate270 and H * ((W + 7) / 8) otherwise.
-// The padding bits of every 1-bit destination row keep the values they had
-// before the call; the source's padding bits are never read into it.
+// W * ((H + 7) / 8) after Rotate90 / Rotate270 and H * ((W + 7) / 8) otherwise
+// (3 bytes, against a result of 2, for Rotate180 of a 5 x 3 image). The padding
+// bits of every 1-bit destination row keep the values they had before the call;
+// the source's padding bits are never read into it.
+//
+// Each destination pixel is written once and nothing outside the destination
+// image is written; the source is read only within its image. Results are
+// byte-identical to moving the pixels one at a time as described below.
 class RAV_TRANSFORM_EXPORT CImageTransform {
  public:
   CImageTransform();

@@ -107,12 +107,15 @@ void quarterTurnBitMatrices(size_t width, size_t height, const uint8_t* source,
 
 // Rotate90 / Rotate270: destination pixel j of row i comes from source row j
 // (Rotate90) or H-1-j (Rotate270) of column W-1-i (Rotate90) or i (Rotate270).
-// Whole tiles where all their pixels lie inside the image, 8 x 8 matrices at the
-// right and bottom edges.
+// Whole tiles where all their pixels lie inside the image, visited in blocks of
+// 256 destination pixels by 256 source columns (32 bytes of 256 rows on either
+// side, which stay in cache while the block's tiles fill them); 8 x 8 matrices at
+// the right and bottom edges.
 template <class Tile, bool kRotate270>
 void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  constexpr size_t kBlockRows = Tile::kRows * (256 / Tile::kRows > 0 ? 256 / Tile::kRows : 1);
-  constexpr size_t kBlockBytes = Tile::kBytes * (32 / Tile::kBytes > 0 ? 32 / Tile::kBytes : 1);
+  constexpr size_t kBlockRows = 256;
+  constexpr size_t kBlockBytes = 32;
+  static_assert(kBlockRows % Tile::kRows == 0 && kBlockBytes % Tile::kBytes == 0);
   const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
   const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(bitRowBytes(height));
   const size_t tiledPixels = height - height % Tile::kRows;

@@ -168,11 +168,11 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
 template <size_t PixelBytes, class Tile, class Lines, bool kRotate270,
           class Block = QuarterTurnBlock<PixelBytes>>
 void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  const size_t sourceOffset = unitsToBoundary<PixelBytes, 64>(source);
+  const size_t sourceOffset = unitsToBoundary<PixelBytes>(source);
   const size_t columnBegin = sourceOffset < width ? sourceOffset : width;
   const size_t columnEnd = columnBegin + (width - columnBegin) / Block::kColumns * Block::kColumns;
   // Destination columns [aligned, aligned + blocked) are source rows [rowBegin, rowEnd).
-  const size_t destinationOffset = unitsToBoundary<PixelBytes, 64>(destination);
+  const size_t destinationOffset = unitsToBoundary<PixelBytes>(destination);
   const size_t aligned = destinationOffset < height ? destinationOffset : height;
   const size_t blocked = (height - aligned) / Block::kRows * Block::kRows;
   const size_t rowBegin = kRotate270 ? height - aligned - blocked : aligned;
@@ -189,13 +189,13 @@ void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_
           width, height, source, destination, row, column, nextBlock, streaming);
     }
   }
-  if (streaming) Lines::fence();
   const Region strips[] = {{0, rowBegin, 0, width},
                            {rowEnd, height, 0, width},
                            {rowBegin, rowEnd, 0, columnBegin},
                            {rowBegin, rowEnd, columnEnd, width}};
   for (const Region& strip : strips)
     quarterTurnTiles<PixelBytes, Tile, kRotate270>(width, height, source, destination, strip);
+  if (streaming) Lines::fence();
 }
 
 // VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
