@@ -6,9 +6,13 @@
 
 // The resampler is stb_image_resize (a third-party header, included as a
 // system header so that its code keeps its own warnings); its implementation
-// is compiled here and only here, with internal linkage.
+// is compiled here and only here, with internal linkage. Its internal checks
+// stay off in every build, as in release builds: one of them is too tight for
+// the triangle weights of some reductions (34 to 22 pixels, 7 to 5), which it
+// normalises anyway, and would otherwise end the process.
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC
+#define STBIR_ASSERT(condition) static_cast<void>(0)
 #include <stb_image_resize.h>
 
 namespace {

@@ -103,15 +103,19 @@ TEST(CreateResized, InterpolatingQualitiesKeepAConstantImageConstant) {
                                 {kBitmapRGBA, 0xC8643280},
                                 {kBitmapGray, 201},
                                 {kBitmapGray16, 0x9C1F}};
-  const uint32_t sizes[][2] = {{23, 7}, {3, 17}, {40, 40}, {1, 1}};
+  // Source and result sizes; 51 x 34 to 71 x 22 and 7 x 7 to 5 x 5 are
+  // reductions whose triangle weights the resampler must normalise.
+  const uint32_t sizes[][4] = {{10, 10, 23, 7}, {10, 10, 3, 17},  {10, 10, 40, 40},
+                               {10, 10, 1, 1},  {51, 34, 71, 22}, {7, 7, 5, 5}};
   for (const Constant& constant : constants) {
     for (const resizeType quality : {kBilinear, kHighQuality}) {
       for (const auto& size : sizes) {
         SCOPED_TRACE("type " + std::to_string(constant.type) + ", quality " +
                      std::to_string(quality) + ", " + std::to_string(size[0]) + "x" +
-                     std::to_string(size[1]));
-        const BitmapPtr source = uniformImage(10, 10, constant.type, constant.value);
-        const BitmapPtr result = resized(source.get(), size[0], size[1], quality);
+                     std::to_string(size[1]) + " to " + std::to_string(size[2]) + "x" +
+                     std::to_string(size[3]));
+        const BitmapPtr source = uniformImage(size[0], size[1], constant.type, constant.value);
+        const BitmapPtr result = resized(source.get(), size[2], size[3], quality);
         ASSERT_NE(result, nullptr);
         for (uint32_t y = 0; y < result->height; ++y)
           for (uint32_t x = 0; x < result->width; ++x)
