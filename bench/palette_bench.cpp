@@ -38,6 +38,7 @@ const std::vector<NamedPalette>& benchPalettes() {
 }
 
 constexpr uint32_t kSide = 4096;
+constexpr int kRepetitions = 5;
 
 // Red across, green down, blue along the diagonal, plus noise of +-3; all
 // values within 32..223.
@@ -95,7 +96,8 @@ void registerAll() {
                                      benchmark::ClobberMemory();
                                    }
                                  })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark(("StraightforwardTable/" + std::string(named.name)).c_str(),
                                  [palette](benchmark::State& state) {
                                    for (auto _ : state) {
@@ -104,27 +106,31 @@ void registerAll() {
                                      benchmark::DoNotOptimize(table.data());
                                    }
                                  })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions);
   }
 
   for (Output output : {Output::Index, Output::Rgb}) {
     const size_t outputBytes = output == Output::Index ? 1 : 3;
-    benchmark::RegisterBenchmark(outputName(output), [output,
-                                                      outputBytes](benchmark::State& state) {
-      Palette palette = palettes::cubeAndGreys();
-      std::vector<unsigned char> source = gradientImage();
-      std::vector<unsigned char> destination(outputBytes * kSide * kSide);
-      CImageConvertor convertor;
-      convertor.Create(palette.data(), kSide);
-      for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            output == Output::Index
-                ? convertor.Convert(kSide, source.data(), destination.data())
-                : convertor.Convert2RGB(kSide, source.data(), destination.data()));
-        benchmark::ClobberMemory();
-      }
-      setPixelRate(state);
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        outputName(output),
+        [output, outputBytes](benchmark::State& state) {
+          Palette palette = palettes::cubeAndGreys();
+          std::vector<unsigned char> source = gradientImage();
+          std::vector<unsigned char> destination(outputBytes * kSide * kSide);
+          CImageConvertor convertor;
+          convertor.Create(palette.data(), kSide);
+          for (auto _ : state) {
+            benchmark::DoNotOptimize(
+                output == Output::Index
+                    ? convertor.Convert(kSide, source.data(), destination.data())
+                    : convertor.Convert2RGB(kSide, source.data(), destination.data()));
+            benchmark::ClobberMemory();
+          }
+          setPixelRate(state);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark(
         ("Straightforward" + std::string(outputName(output))).c_str(),
         [output, outputBytes](benchmark::State& state) {
@@ -138,29 +144,30 @@ void registerAll() {
           }
           setPixelRate(state);
         })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions);
   }
 }
 
-// The console output as usual; keeps each benchmark's mean time for the table.
+// The console output as usual; keeps each benchmark's fastest repetition for
+// the table, the figure least disturbed by other load on the machine.
 class TimeKeepingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        const double time = run.GetAdjustedRealTime();
+        auto [entry, inserted] = times_.emplace(run.run_name.function_name, time);
+        if (!inserted) entry->second = std::min(entry->second, time);
       }
     }
   }
 
-  void printSpeedUp(const std::string& fast, const std::string& straightforward,
-                    double target) const {
-    const auto f = times_.find(fast), s = times_.find(straightforward);
-    if (f == times_.end() || s == times_.end()) return;
-    const double ratio = s->second / f->second;
-    std::printf("%-24s %9.2f ms %9.2f ms %7.2fx  %s %.2fx\n", fast.c_str(), f->second, s->second,
-                ratio, ratio >= target ? "target" : "MISSED", target);
+  // Milliseconds, or a negative value when the benchmark did not run.
+  double fastest(const std::string& name) const {
+    const auto found = times_.find(name);
+    return found == times_.end() ? -1.0 : found->second;
   }
 
  private:
@@ -175,16 +182,30 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-24s %12s %12s %8s\n", "", "time", "plain", "speed-up");
+  std::printf("\n%-24s %10s %12s %9s %9s\n", "", "time", "plain", "speed-up", "target");
+  const auto printRow = [&reporter](const std::string& fast, const std::string& plain,
+                                    double target, const char* extra) {
+    const double time = reporter.fastest(fast), plainTime = reporter.fastest(plain);
+    if (time <= 0 || plainTime <= 0) return;
+    const double ratio = plainTime / time;
+    std::printf("%-24s %7.2f ms %9.2f ms %8.2fx %8.2fx%s %s\n", fast.c_str(), time, plainTime,
+                ratio, target, ratio >= target ? "" : " MISSED", extra);
+  };
   for (const NamedPalette& named : benchPalettes()) {
-    reporter.printSpeedUp("SetPalette/" + std::string(named.name),
-                          "StraightforwardTable/" + std::string(named.name), 10.0);
+    printRow("SetPalette/" + std::string(named.name),
+             "StraightforwardTable/" + std::string(named.name), 10.0, "");
   }
   for (Output output : {Output::Index, Output::Rgb}) {
-    reporter.printSpeedUp(outputName(output), "Straightforward" + std::string(outputName(output)),
-                          1.75);
+    const std::string name = outputName(output);
+    const double time = reporter.fastest(name),
+                 plainTime = reporter.fastest("Straightforward" + name);
+    char rates[96] = "";
+    if (time > 0 && plainTime > 0) {
+      std::snprintf(rates, sizeof rates, "(%.1f against %.1f Mpixel/s; target 70)",
+                    kSide * double{kSide} / time / 1e3, kSide * double{kSide} / plainTime / 1e3);
+    }
+    printRow(name, "Straightforward" + name, 1.75, rates);
   }
-  std::printf("Convert target: at least 70 Mpixel/s (4096 x 4096 pixels per iteration).\n");
   benchmark::Shutdown();
   return 0;
 }

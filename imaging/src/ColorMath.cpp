@@ -5,6 +5,7 @@
 
 #include "palette/ColorTable.h"
 #include "palette/ColorTableKey.h"
+#include "palette/ExactSearch.h"
 
 namespace {
 
@@ -50,10 +51,18 @@ RGBQUAD CColorMath::operator[](int index) {
   return m_palette[index];
 }
 
-// Differences, squares and sums wrap as unsigned 32-bit numbers, so colours far
-// outside 0..255 get the same answer as on a 32-bit machine; the two early
-// exits only skip entries that cannot win while the sums do not wrap.
+// Entry by entry from index 0, with differences, squares and sums as unsigned
+// 32-bit numbers that wrap far outside 0..255, and the best distance starting
+// at 2^31 - 1; an entry is skipped as soon as its red term, or its red and
+// green terms, exceed the best distance, and replaces the best only when
+// strictly nearer. Where no sum can wrap, that is the nearest entry with the
+// lowest index, which the vector search finds faster.
 unsigned char CColorMath::GetNearestColor2(int red, int green, int blue) {
+#ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
+  if (rav::palette::withinNoWrapRange(red, green, blue)) {
+    return rav::palette::nearestEntrySse2(m_palette, red, green, blue);
+  }
+#endif
   uint32_t bestDistance = 2147483647u;
   unsigned char bestIndex = 0;
   for (int i = 0; i < kPaletteSize; ++i) {

@@ -80,7 +80,7 @@ uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
   if (destination == nullptr || source == nullptr || m_width == 0) return m_width * rows;
   const unsigned char* table = m_colorMath.m_colorTable;
   // The table when all three targets lie in 0..255, else the exact search.
-  const auto lookup = [this, table](int32_t red, int32_t green, int32_t blue) -> unsigned {
+  const auto lookup = [this, table](int32_t red, int32_t green, int32_t blue) -> size_t {
     if (rav::palette::inByteRange(red, green, blue)) {
       return table[rav::palette::colorTableKey(red, green, blue)];
     }
@@ -97,8 +97,12 @@ uint32_t CImageConvertor::Convert2RGB(uint32_t rows, unsigned char* source,
                                       unsigned char* destination) {
   if (destination == nullptr || source == nullptr || m_width == 0) return m_width * rows;
   const unsigned char* table = m_colorMath.m_colorTable;
-  // The table for the targets clamped to 0..255; never a search.
-  const auto lookup = [table](int32_t red, int32_t green, int32_t blue) -> unsigned {
+  // The table for the targets clamped to 0..255; never a search. Targets mostly
+  // lie within range, where clamping changes nothing and is skipped.
+  const auto lookup = [table](int32_t red, int32_t green, int32_t blue) -> size_t {
+    if (rav::palette::inByteRange(red, green, blue)) {
+      return table[rav::palette::colorTableKey(red, green, blue)];
+    }
     return table[rav::palette::clampedColorTableKey(red, green, blue)];
   };
   rav::convertor::diffuseRows<3>({{m_redErrors, m_greenErrors, m_blueErrors}}, m_width,

@@ -2,6 +2,7 @@
 
 #include <rav_Transform/ColorMath.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,20 +17,69 @@ inline int32_t wrappingAdd(int32_t a, int32_t b) {
 
 static_assert((-17 >> 4) == -2, ">> must shift signed values arithmetically");
 
-// What one channel's difference d passes on: 7/16 to the next pixel, 3/16,
-// 5/16 and 1/16 behind, at and ahead in the error row, each share rounded
-// toward minus infinity; nothing at all when |d| <= 2.
+// What one channel's difference d (source byte minus chosen byte) passes on:
+// 7/16 to the next pixel, 3/16, 5/16 and 1/16 behind, at and ahead in the
+// error row, each share d * w >> 4 (rounded toward minus infinity); nothing at
+// all when |d| <= 2.
 struct Shares {
-  int32_t next;
-  int32_t behind;
-  int32_t here;
-  int32_t ahead;
+  int8_t next;
+  int8_t behind;
+  int8_t here;
+  int8_t ahead;
 };
 
-inline Shares sharesOf(int32_t d) {
-  const int32_t passes = -static_cast<int32_t>(static_cast<uint32_t>(d + 2) > 4u);
-  return {(7 * d >> 4) & passes, (3 * d >> 4) & passes, (5 * d >> 4) & passes, (d >> 4) & passes};
+constexpr int kLargestDifference = 255;
+
+constexpr Shares sharesOf(int d) {
+  if (d >= -2 && d <= 2) return {0, 0, 0, 0};
+  return {static_cast<int8_t>(7 * d >> 4), static_cast<int8_t>(3 * d >> 4),
+          static_cast<int8_t>(5 * d >> 4), static_cast<int8_t>(d >> 4)};
 }
+
+// The shares of every difference, indexed by d + kLargestDifference.
+constexpr std::array<Shares, 2 * kLargestDifference + 1> kShareTable = [] {
+  std::array<Shares, 2 * kLargestDifference + 1> table{};
+  for (int d = -kLargestDifference; d <= kLargestDifference; ++d) {
+    table[d + kLargestDifference] = sharesOf(d);
+  }
+  return table;
+}();
+
+// One channel's error row around the current pixel x. The entries at x - step
+// and x have received shares that are not yet stored: they stay in registers
+// until no later pixel of the row adds to them. The entry at x + step is read
+// before x adds to it, and no earlier pixel of the row has touched it.
+class ErrorWindow {
+ public:
+  ErrorWindow(int32_t* row, ptrdiff_t first, ptrdiff_t step)
+      : m_row(row), m_behind(row[first - step]), m_here(row[first]), m_carried(row[first]) {}
+
+  // The error carried into the current pixel.
+  int32_t carried() const { return m_carried; }
+
+  // Passes on the current pixel x's difference d and moves to the next pixel;
+  // `sharesByDifference` is kShareTable indexed by d itself.
+  void pass(ptrdiff_t x, ptrdiff_t step, const Shares* sharesByDifference, ptrdiff_t d) {
+    const Shares& shares = sharesByDifference[d];
+    const int32_t ahead = m_row[x + step];
+    m_carried = wrappingAdd(ahead, shares.next);
+    m_row[x - step] = wrappingAdd(m_behind, shares.behind);
+    m_behind = wrappingAdd(m_here, shares.here);
+    m_here = wrappingAdd(ahead, shares.ahead);
+  }
+
+  // Stores what is still held after the row's last pixel `last`.
+  void finish(ptrdiff_t last, ptrdiff_t step) {
+    m_row[last] = m_behind;
+    m_row[last + step] = m_here;
+  }
+
+ private:
+  int32_t* m_row;
+  int32_t m_behind;
+  int32_t m_here;
+  int32_t m_carried;
+};
 
 // The three error rows, addressed from pixel position -1 (a guard) to width (a
 // guard).
@@ -45,24 +95,23 @@ template <size_t kOutputBytes, bool kRightToLeft, class Lookup>
 void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source,
                 unsigned char* output, const RGBQUAD* palette, const Lookup& lookup) {
   constexpr ptrdiff_t kStep = kRightToLeft ? -1 : 1;
-  ptrdiff_t x = kRightToLeft ? static_cast<ptrdiff_t>(width) - 1 : 0;
-  int32_t carried[3] = {rows.channel[0][x], rows.channel[1][x], rows.channel[2][x]};
+  const ptrdiff_t first = kRightToLeft ? static_cast<ptrdiff_t>(width) - 1 : 0;
+  // Differences index the table as 64-bit values: no sign extension lies on the
+  // path from one pixel's chosen entry to the next pixel's target.
+  const Shares* const sharesByDifference = kShareTable.data() + kLargestDifference;
+  ErrorWindow red(rows.channel[0], first, kStep);
+  ErrorWindow green(rows.channel[1], first, kStep);
+  ErrorWindow blue(rows.channel[2], first, kStep);
+  ptrdiff_t x = first;
   for (size_t n = 0; n < width; ++n, x += kStep) {
     const unsigned char* pixel = source + 3 * x;
-    const int32_t sourceValue[3] = {pixel[0], pixel[1], pixel[2]};
-    const unsigned k =
-        lookup(wrappingAdd(sourceValue[0], carried[0]), wrappingAdd(sourceValue[1], carried[1]),
-               wrappingAdd(sourceValue[2], carried[2]));
-    const RGBQUAD entry = palette[k];
-    const int32_t chosen[3] = {entry.rgbRed, entry.rgbGreen, entry.rgbBlue};
-    for (int c = 0; c < 3; ++c) {
-      int32_t* errors = rows.channel[c];
-      const Shares shares = sharesOf(sourceValue[c] - chosen[c]);
-      carried[c] = wrappingAdd(errors[x + kStep], shares.next);
-      errors[x - kStep] = wrappingAdd(errors[x - kStep], shares.behind);
-      errors[x] = wrappingAdd(errors[x], shares.here);
-      errors[x + kStep] = wrappingAdd(errors[x + kStep], shares.ahead);
-    }
+    const int32_t r = pixel[0], g = pixel[1], b = pixel[2];
+    const size_t k = lookup(wrappingAdd(r, red.carried()), wrappingAdd(g, green.carried()),
+                            wrappingAdd(b, blue.carried()));
+    const RGBQUAD& entry = palette[k];
+    red.pass(x, kStep, sharesByDifference, ptrdiff_t{r} - entry.rgbRed);
+    green.pass(x, kStep, sharesByDifference, ptrdiff_t{g} - entry.rgbGreen);
+    blue.pass(x, kStep, sharesByDifference, ptrdiff_t{b} - entry.rgbBlue);
     if constexpr (kOutputBytes == 1) {
       output[x] = static_cast<unsigned char>(k);
     } else {
@@ -72,6 +121,10 @@ void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source
       out[2] = entry.rgbBlue;
     }
   }
+  const ptrdiff_t last = x - kStep;
+  red.finish(last, kStep);
+  green.finish(last, kStep);
+  blue.finish(last, kStep);
 }
 
 // Converts `rowCount` consecutive rows; row i runs right to left when

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ColorMathPalettes.h"
 #include "ColorMathReference.h"
 #include "palette/ColorTable.h"
+#include "palette/ExactSearch.h"
 
 using palettes::entry;
 using palettes::Palette;
@@ -114,4 +116,44 @@ TEST(ColorTablePath, ScalarIsAlwaysSupported) {
 #if defined(__x86_64__)
   EXPECT_TRUE(rav::palette::isSupported(SearchPath::Sse2));
 #endif
+}
+
+#ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
+// Wherever no sum can wrap, the vector search answers as the straightforward
+// search, ties and the edges of that range included.
+TEST(ExactSearchSse2, MatchesTheStraightforwardSearchWhereNoSumWraps) {
+  std::mt19937 generator(17);
+  std::uniform_int_distribution<int> wide(rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh);
+  std::uniform_int_distribution<int> near(-40, 295);
+  const int edges[] = {rav::palette::kNoWrapLow,      rav::palette::kNoWrapLow + 1, -1, 0, 255, 256,
+                       rav::palette::kNoWrapHigh - 1, rav::palette::kNoWrapHigh};
+  for (const NamedPalette& p : testPalettes()) {
+    const RGBQUAD* palette = p.palette.data();
+    auto expectSame = [&](int r, int g, int b) {
+      ASSERT_TRUE(rav::palette::withinNoWrapRange(r, g, b));
+      ASSERT_EQ(reference::straightforwardNearest(palette, r, g, b),
+                rav::palette::nearestEntrySse2(palette, r, g, b))
+          << p.name << " " << r << "," << g << "," << b;
+    };
+    for (int n = 0; n < 3000; ++n) {
+      expectSame(wide(generator), wide(generator), wide(generator));
+      expectSame(near(generator), near(generator), near(generator));
+    }
+    for (int r : edges) {
+      for (int g : edges) {
+        for (int b : edges) expectSame(r, g, b);
+      }
+    }
+  }
+}
+#endif
+
+TEST(ExactSearch, NoWrapRangeEndsWhereSumsCouldReachTheStartingBest) {
+  const int64_t widest = rav::palette::kNoWrapHigh;
+  EXPECT_LT(3 * widest * widest, 2147483647);
+  EXPECT_GE(3 * (widest + 1) * (widest + 1), 2147483647);
+  EXPECT_EQ(255 - widest, rav::palette::kNoWrapLow);
+  EXPECT_FALSE(rav::palette::withinNoWrapRange(rav::palette::kNoWrapLow - 1, 0, 0));
+  EXPECT_FALSE(rav::palette::withinNoWrapRange(0, rav::palette::kNoWrapHigh + 1, 0));
+  EXPECT_FALSE(rav::palette::withinNoWrapRange(0, 0, INT32_MIN));
 }
