@@ -1,11 +1,14 @@
 // Every CImageTransform operation at 1, 8 and 24 bits per pixel on square images
 // of 8192 and 1024 pixels, against memcpy of the same number of bytes measured in
-// the same run. After the usual output a table gives each operation's time as a
-// multiple of that memcpy, with the targets for the large images.
+// the same run. Each benchmark runs three times and keeps its fastest time, which
+// other work on the machine disturbs least. After the usual output a table gives
+// each operation's time as a multiple of that memcpy, with the targets for the
+// large images.
 
 #include <benchmark/benchmark.h>
 #include <rav_Transform/ImageTransform.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +62,19 @@ Buffers& buffersFor(uint32_t side, uint32_t depth) {
   return *slot;
 }
 
+double fastestOf(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+// Three repetitions, shown as their statistics, the fastest among them.
+void configure(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Repetitions(3)
+      ->ComputeStatistics("min", &fastestOf)
+      ->DisplayAggregatesOnly();
+}
+
 std::string nameOf(const char* operation, uint32_t depth, uint32_t side) {
   return std::string(operation) + "/" + std::to_string(depth) + "bpp/" + std::to_string(side);
 }
@@ -66,50 +82,46 @@ std::string nameOf(const char* operation, uint32_t depth, uint32_t side) {
 void registerAll() {
   for (uint32_t side : kSides) {
     for (uint32_t depth : kDepths) {
-      benchmark::RegisterBenchmark(
-          nameOf("memcpy", depth, side).c_str(),
-          [side, depth](benchmark::State& state) {
-            Buffers& buffers = buffersFor(side, depth);
-            for (auto _ : state) {
-              std::memcpy(buffers.destination.data(), buffers.source.data(), buffers.source.size());
-              benchmark::ClobberMemory();
-            }
-            state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                                    static_cast<int64_t>(buffers.source.size()));
-          })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+      const auto copy = [side, depth](benchmark::State& state) {
+        Buffers& buffers = buffersFor(side, depth);
+        for (auto _ : state) {
+          std::memcpy(buffers.destination.data(), buffers.source.data(), buffers.source.size());
+          benchmark::ClobberMemory();
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                static_cast<int64_t>(buffers.source.size()));
+      };
+      configure(benchmark::RegisterBenchmark(nameOf("memcpy", depth, side).c_str(), copy));
       for (const NamedOperation& named : kOperations) {
-        const Operation operation = named.operation;
-        benchmark::RegisterBenchmark(
-            nameOf(named.name, depth, side).c_str(),
-            [side, depth, operation](benchmark::State& state) {
-              Buffers& buffers = buffersFor(side, depth);
-              for (auto _ : state) {
-                benchmark::DoNotOptimize(operation(side, side, depth, buffers.source.data(),
-                                                   buffers.destination.data()));
-                benchmark::ClobberMemory();
-              }
-              state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                                      static_cast<int64_t>(buffers.source.size()));
-            })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        const auto transform = [side, depth, operation = named.operation](benchmark::State& state) {
+          Buffers& buffers = buffersFor(side, depth);
+          for (auto _ : state) {
+            benchmark::DoNotOptimize(
+                operation(side, side, depth, buffers.source.data(), buffers.destination.data()));
+            benchmark::ClobberMemory();
+          }
+          state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                  static_cast<int64_t>(buffers.source.size()));
+        };
+        configure(benchmark::RegisterBenchmark(nameOf(named.name, depth, side).c_str(), transform));
       }
     }
   }
 }
 
-// The console output as usual, plus the fastest time of every benchmark.
+// The console output as usual, plus the fastest time of every benchmark (of its
+// runs, or the "min" statistic of its repetitions).
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const double time = run.GetAdjustedRealTime();
-      auto [entry, inserted] = fastest_.emplace(run.run_name.function_name, time);
-      if (!inserted && time < entry->second) entry->second = time;
+      const bool timed = run.run_type == Run::RT_Iteration ||
+                         (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min");
+      if (run.error_occurred || !timed) continue;
+      const double milliseconds = run.GetAdjustedRealTime();
+      auto [entry, inserted] = fastest_.emplace(run.run_name.function_name, milliseconds);
+      if (!inserted && milliseconds < entry->second) entry->second = milliseconds;
     }
   }
 

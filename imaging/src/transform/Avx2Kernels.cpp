@@ -1,6 +1,8 @@
 // Kernels on 256-bit AVX2 vectors (and the byte shuffle that comes with them),
-// compiled as target functions and chosen only on CPUs that report AVX2. The
-// common blocking code calls them once per tile or once per row.
+// chosen only on CPUs that report AVX2. Everything after the includes is
+// compiled for AVX2: the file defines only its own internal functions and the
+// table that the dispatcher hands out after the CPU check. The common blocking
+// code, compiled for the baseline, calls them once per tile or once per row.
 
 #include "InstructionSets.h"
 
@@ -13,78 +15,125 @@
 #include "ScalarBlocks.h"
 #include "StreamingLines.h"
 
-#define RAV_AVX2 __attribute__((target("avx2")))
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
 
 namespace rav::transform {
 namespace {
 
-RAV_AVX2 inline __m128i load128(const uint8_t* from) {
+inline __m128i load128(const uint8_t* from) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
 }
-RAV_AVX2 inline void store128(uint8_t* to, __m128i value) {
+inline void store128(uint8_t* to, __m128i value) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), value);
 }
-RAV_AVX2 inline __m256i load256(const uint8_t* from) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-}
-RAV_AVX2 inline void store256(uint8_t* to, __m256i value) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
-}
 // Two 16-byte rows, `low` in the lower half.
-RAV_AVX2 inline __m256i loadPair(const uint8_t* low, const uint8_t* high) {
+inline __m256i loadPair(const uint8_t* low, const uint8_t* high) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(load128(low)), load128(high), 1);
 }
 
-// Transposes the 16 x 16 byte matrix in each 128-bit half of rows[0..15]; see
-// the SSE2 kernels for why four rounds of one interleave do it.
-RAV_AVX2 inline void transpose16x16Halves(__m256i* rows) {
-  RAV_TRANSFORM_UNROLL
-  for (int round = 0; round < 4; ++round) {
-    __m256i next[16];
-    RAV_TRANSFORM_UNROLL
-    for (int i = 0; i < 8; ++i) {
-      next[2 * i] = _mm256_unpacklo_epi8(rows[i], rows[i + 8]);
-      next[2 * i + 1] = _mm256_unpackhi_epi8(rows[i], rows[i + 8]);
-    }
-    RAV_TRANSFORM_UNROLL
-    for (int i = 0; i < 16; ++i) rows[i] = next[i];
+// The vector policy of VectorRows.inl.
+struct Avx2Vector {
+  using Type = __m256i;
+  static constexpr size_t kBytes = 32;
+  static Type load(const uint8_t* from) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   }
-}
+  static void store(uint8_t* to, Type value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
+  }
+  static void stream(uint8_t* to, Type value) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(to), value);
+  }
+  static Type reverseBytes(Type value) {
+    const __m256i backwards =
+        _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11,
+                         10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(value, backwards), _MM_SHUFFLE(1, 0, 3, 2));
+  }
+  // Each nibble looks up its reversal, moved to the other half of the byte.
+  static Type reverseBitsInBytes(Type value) {
+    const __m256i toLow = _mm256_setr_epi8(0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5,
+                                           0xD, 0x3, 0xB, 0x7, 0xF, 0x0, 0x8, 0x4, 0xC, 0x2, 0xA,
+                                           0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF);
+    // Values below 16, so the 16-bit shift keeps each within its byte.
+    const __m256i toHigh = _mm256_slli_epi16(toLow, 4);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    return _mm256_or_si256(
+        _mm256_shuffle_epi8(toHigh, _mm256_and_si256(value, nibble)),
+        _mm256_shuffle_epi8(toLow, _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble)));
+  }
+  static Type interleaveLow(Type a, Type b) { return _mm256_unpacklo_epi8(a, b); }
+  static Type interleaveHigh(Type a, Type b) { return _mm256_unpackhi_epi8(a, b); }
+  // Bytes shift only within 16-bit lanes; the masks drop what crosses a byte.
+  class BitShift {
+   public:
+    explicit BitShift(unsigned shift)
+        : right_(_mm_cvtsi32_si128(static_cast<int>(shift))),
+          left_(_mm_cvtsi32_si128(static_cast<int>(8 - shift))),
+          keepRight_(_mm256_set1_epi8(static_cast<char>(0xFFu >> shift))),
+          keepLeft_(_mm256_set1_epi8(static_cast<char>((0xFFu << (8 - shift)) & 0xFFu))) {}
+    Type apply(Type at, Type before) const {
+      return _mm256_or_si256(_mm256_and_si256(_mm256_srl_epi16(at, right_), keepRight_),
+                             _mm256_and_si256(_mm256_sll_epi16(before, left_), keepLeft_));
+    }
 
-RAV_AVX2 inline __m256i reverseBytes(__m256i value) {
-  const __m256i backwards = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                             15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(value, backwards), _MM_SHUFFLE(1, 0, 3, 2));
-}
+   private:
+    __m128i right_, left_;
+    Type keepRight_, keepLeft_;
+  };
+};
 
-// Reverses the bits of every byte: each nibble looks up its reversal, moved to
-// the other half of the byte.
-RAV_AVX2 inline __m256i reverseBitsInBytes(__m256i value) {
-  const __m256i toLow = _mm256_setr_epi8(0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD,
-                                         0x3, 0xB, 0x7, 0xF, 0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
-                                         0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF);
-  // Values below 16, so the 16-bit shift keeps each within its byte.
-  const __m256i toHigh = _mm256_slli_epi16(toLow, 4);
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  return _mm256_or_si256(
-      _mm256_shuffle_epi8(toHigh, _mm256_and_si256(value, nibble)),
-      _mm256_shuffle_epi8(toLow, _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble)));
-}
+#include "VectorRows.inl"
 
 // 32 rows of 16 pixels: rows x and x + 16 share a register, so each transposed
 // register holds one column's 32 pixels in order.
 struct ByteTile {
   static constexpr size_t kRows = 32;
   static constexpr size_t kColumns = 16;
-  RAV_AVX2 static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
-                                 ptrdiff_t destinationStep) {
+  static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                        ptrdiff_t destinationStep) {
     __m256i rows[16];
     RAV_TRANSFORM_UNROLL
     for (ptrdiff_t x = 0; x < 16; ++x)
       rows[x] = loadPair(source + x * sourceStep, source + (x + 16) * sourceStep);
-    transpose16x16Halves(rows);
+    transposeByteSquares<Avx2Vector>(rows);
     RAV_TRANSFORM_UNROLL
-    for (ptrdiff_t k = 0; k < 16; ++k) store256(destination + k * destinationStep, rows[k]);
+    for (ptrdiff_t k = 0; k < 16; ++k)
+      Avx2Vector::store(destination + k * destinationStep, rows[k]);
+  }
+};
+
+// 32 lanes of 16 bytes: lanes 31 - x and 15 - x share register x, so that after
+// the transposes each register's byte sign bits (movemask) are one column's 32
+// pixels, lane 0 in bit 31; doubling the bytes brings up the next column.
+struct BitTile {
+  static constexpr size_t kRows = 32;
+  static constexpr size_t kBytes = 16;
+  static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                        ptrdiff_t destinationStep) {
+    __m256i rows[16];
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t x = 0; x < 16; ++x)
+      rows[x] = loadPair(source + (31 - x) * sourceStep, source + (15 - x) * sourceStep);
+    transposeByteSquares<Avx2Vector>(rows);
+    RAV_TRANSFORM_UNROLL
+    for (ptrdiff_t k = 0; k < 16; ++k) {
+      __m256i column = rows[k];
+      uint8_t* to = destination + 8 * k * destinationStep;
+      RAV_TRANSFORM_UNROLL
+      for (ptrdiff_t t = 0; t < 8; ++t) {
+        // Stored most significant byte first (x86 is little-endian).
+        const uint32_t bits =
+            __builtin_bswap32(static_cast<uint32_t>(_mm256_movemask_epi8(column)));
+        std::memcpy(to + t * destinationStep, &bits, 4);
+        column = _mm256_add_epi8(column, column);
+      }
+    }
   }
 };
 
@@ -94,8 +143,8 @@ struct ByteTile {
 struct TripleTile {
   static constexpr size_t kRows = 8;
   static constexpr size_t kColumns = 8;
-  RAV_AVX2 static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
-                                 ptrdiff_t destinationStep) {
+  static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                        ptrdiff_t destinationStep) {
     // Lower half: bytes 0..15 of the row, pixels 0..3 at 0..11; upper half:
     // bytes 8..23, pixels 4..7 at 4..15.
     const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4,
@@ -151,38 +200,10 @@ constexpr std::array<std::array<std::array<int8_t, 16>, 3>, 3> makeTripleReversa
 }
 alignas(16) constexpr auto kTripleReversal = makeTripleReversal();
 
-// Stores a vector, streamed past the caches when kStream (`to` then aligned).
-template <bool kStream>
-RAV_AVX2 inline void put(uint8_t* to, __m256i value) {
-  if (kStream)
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(to), value);
-  else
-    store256(to, value);
-}
-template <bool kStream>
-RAV_AVX2 inline void put(uint8_t* to, __m128i value) {
-  if (kStream)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to), value);
-  else
-    store128(to, value);
-}
-
-// The vectors of reversed rows (see ByteKernels.h and BitKernels.h), taken from
-// the end of the destination run so that the source is read forwards, as the
-// hardware prefetches best.
-template <bool kStream>
-RAV_AVX2 size_t reversePixelRun(const uint8_t* source, uint8_t* destination, size_t pixels,
-                                UnitRange range) {
-  const size_t end = range.first + (range.last - range.first) / 32 * 32;
-  for (size_t chunk = end; chunk > range.first; chunk -= 32)
-    put<kStream>(destination + chunk - 32, reverseBytes(load256(source + pixels - chunk)));
-  return end;
-}
-
 // 16 three-byte pixels at a time, in three 16-byte vectors.
 template <bool kStream>
-RAV_AVX2 size_t reverseTripleRun(const uint8_t* source, uint8_t* destination, size_t pixels,
-                                 UnitRange range) {
+size_t reverseTripleRun(const uint8_t* source, uint8_t* destination, size_t pixels,
+                        UnitRange range) {
   __m128i masks[3][3];
   for (int out = 0; out < 3; ++out)
     for (int in = 0; in < 3; ++in)
@@ -193,54 +214,19 @@ RAV_AVX2 size_t reverseTripleRun(const uint8_t* source, uint8_t* destination, si
     const uint8_t* from = source + 3 * (pixels - chunk);
     const __m128i in[3] = {load128(from), load128(from + 16), load128(from + 32)};
     RAV_TRANSFORM_UNROLL
-    for (int out = 0; out < 3; ++out)
-      put<kStream>(destination + 3 * (chunk - 16) + 16 * out,
-                   _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in[0], masks[out][0]),
-                                             _mm_shuffle_epi8(in[1], masks[out][1])),
-                                _mm_shuffle_epi8(in[2], masks[out][2])));
+    for (int out = 0; out < 3; ++out) {
+      const __m128i value = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in[0], masks[out][0]),
+                                                      _mm_shuffle_epi8(in[1], masks[out][1])),
+                                         _mm_shuffle_epi8(in[2], masks[out][2]));
+      uint8_t* to = destination + 3 * (chunk - 16) + 16 * out;
+      if (kStream)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), value);
+      else
+        store128(to, value);
+    }
   }
   return end;
 }
-
-template <bool kStream>
-RAV_AVX2 size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes,
-                              unsigned shift, UnitRange range) {
-  if (shift == 0) {
-    const size_t end = range.first + (range.last - range.first) / 32 * 32;
-    for (size_t chunk = end; chunk > range.first; chunk -= 32)
-      put<kStream>(destination + chunk - 32,
-                   reverseBitsInBytes(reverseBytes(load256(source + bytes - chunk))));
-    return end;
-  }
-  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
-  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(8 - shift));
-  const __m256i keepRight = _mm256_set1_epi8(static_cast<char>(0xFFu >> shift));
-  const __m256i keepLeft = _mm256_set1_epi8(static_cast<char>((0xFFu << (8 - shift)) & 0xFFu));
-  // Each vector also reads the byte before it; the range ends before the last
-  // destination byte, whose source byte has none.
-  const size_t end = range.first + (range.last - range.first) / 32 * 32;
-  for (size_t chunk = end; chunk > range.first; chunk -= 32) {
-    const uint8_t* from = source + bytes - chunk;
-    const __m256i shifted =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srl_epi16(load256(from), right), keepRight),
-                        _mm256_and_si256(_mm256_sll_epi16(load256(from - 1), left), keepLeft));
-    put<kStream>(destination + chunk - 32, reverseBitsInBytes(reverseBytes(shifted)));
-  }
-  return end;
-}
-
-struct RowReverse {
-  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
-                        bool streaming) {
-    return streaming ? reversePixelRun<true>(source, destination, pixels, range)
-                     : reversePixelRun<false>(source, destination, pixels, range);
-  }
-  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift,
-                        UnitRange range, bool streaming) {
-    return streaming ? reverseBitRun<true>(source, destination, bytes, shift, range)
-                     : reverseBitRun<false>(source, destination, bytes, shift, range);
-  }
-};
 
 struct TripleRowReverse {
   static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
@@ -250,37 +236,10 @@ struct TripleRowReverse {
   }
 };
 
-// 32 lanes of 16 bytes: lanes 31 - x and 15 - x share register x, so that after
-// the transposes each register's byte sign bits (movemask) are one column's 32
-// pixels, lane 0 in bit 31; doubling the bytes brings up the next column.
-struct BitTile {
-  static constexpr size_t kRows = 32;
-  static constexpr size_t kBytes = 16;
-  RAV_AVX2 static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
-                                 ptrdiff_t destinationStep) {
-    __m256i rows[16];
-    RAV_TRANSFORM_UNROLL
-    for (ptrdiff_t x = 0; x < 16; ++x)
-      rows[x] = loadPair(source + (31 - x) * sourceStep, source + (15 - x) * sourceStep);
-    transpose16x16Halves(rows);
-    RAV_TRANSFORM_UNROLL
-    for (ptrdiff_t k = 0; k < 16; ++k) {
-      __m256i column = rows[k];
-      uint8_t* to = destination + 8 * k * destinationStep;
-      RAV_TRANSFORM_UNROLL
-      for (ptrdiff_t t = 0; t < 8; ++t) {
-        const uint32_t bits =
-            __builtin_bswap32(static_cast<uint32_t>(_mm256_movemask_epi8(column)));
-        std::memcpy(to + t * destinationStep, &bits, 4);
-        column = _mm256_add_epi8(column, column);
-      }
-    }
-  }
-};
-
-constexpr KernelTable kAvx2 = {bitKernels<BitTile, RowReverse, StreamingLines>(),
-                               byteKernels<1, ByteTile, RowReverse, StreamingLines>(),
-                               byteKernels<3, TripleTile, TripleRowReverse, StreamingLines>()};
+constexpr KernelTable kAvx2 = {
+    bitKernels<BitTile, VectorRowReverse<Avx2Vector>, StreamingLines>(),
+    byteKernels<1, ByteTile, VectorRowReverse<Avx2Vector>, StreamingLines>(),
+    byteKernels<3, TripleTile, TripleRowReverse, StreamingLines>()};
 
 }  // namespace
 
@@ -289,5 +248,11 @@ const KernelTable& avx2Kernels() {
 }
 
 }  // namespace rav::transform
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 #endif
