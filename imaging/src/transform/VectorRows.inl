@@ -69,9 +69,9 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
   const size_t end = range.first + (range.last - range.first) / kWidth * kWidth;
   if (shift == 0) {
     for (size_t chunk = end; chunk > range.first; chunk -= kWidth)
-      put<Vector, kStream>(destination + chunk - kWidth,
-                           Vector::reverseBitsInBytes(
-                               Vector::reverseBytes(Vector::load(source + bytes - chunk))));
+      put<Vector, kStream>(
+          destination + chunk - kWidth,
+          Vector::reverseBitsInBytes(Vector::reverseBytes(Vector::load(source + bytes - chunk))));
     return end;
   }
   // Each vector also reads the byte before it; the range ends before the last
@@ -79,10 +79,9 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
   const typename Vector::BitShift shifted(shift);
   for (size_t chunk = end; chunk > range.first; chunk -= kWidth) {
     const uint8_t* from = source + bytes - chunk;
-    put<Vector, kStream>(
-        destination + chunk - kWidth,
-        Vector::reverseBitsInBytes(Vector::reverseBytes(
-            shifted.apply(Vector::load(from), Vector::load(from - 1)))));
+    put<Vector, kStream>(destination + chunk - kWidth,
+                         Vector::reverseBitsInBytes(Vector::reverseBytes(
+                             shifted.apply(Vector::load(from), Vector::load(from - 1)))));
   }
   return end;
 }
@@ -90,13 +89,13 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
 // The Reverse blocks of ByteKernels.h (8-bit pixels) and BitKernels.h.
 template <class Vector>
 struct VectorRowReverse {
-  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels,
-                        UnitRange range, bool streaming) {
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
+                        bool streaming) {
     return streaming ? reversePixelRun<Vector, true>(source, destination, pixels, range)
                      : reversePixelRun<Vector, false>(source, destination, pixels, range);
   }
-  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes,
-                        unsigned shift, UnitRange range, bool streaming) {
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift,
+                        UnitRange range, bool streaming) {
     return streaming ? reverseBitRun<Vector, true>(source, destination, bytes, shift, range)
                      : reverseBitRun<Vector, false>(source, destination, bytes, shift, range);
   }
