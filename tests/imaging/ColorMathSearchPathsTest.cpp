@@ -74,13 +74,21 @@ std::vector<NamedPalette> testPalettes() {
   for (int i = 0; i < 256; ++i)
     grid[i] = entry(8 * (i & 15) + 3, 4 * (i >> 4) + 1, 8 * ((i * 7) & 31) + 7);
   all.push_back({"grid", grid});
+  // At the corner (71, 19, 23) of the block of red cells 8..15, green 4..7 and
+  // blue 2..3, entry 0 is exactly as near as entry 1 (distance^2 3,344), which
+  // is the largest distance of entry 1 to that block and the smallest of entry
+  // 0: pruning must keep entries at an equal bound.
+  Palette boundTie = palettes::filled(entry(255, 255, 255));
+  boundTie[0] = entry(15, 7, 15);
+  boundTie[1] = entry(127, 31, 31);
+  all.push_back({"boundTie", boundTie});
   return all;
 }
 
 class ColorTablePath : public testing::TestWithParam<SearchPath> {};
 
-std::string pathName(const testing::TestParamInfo<SearchPath>& info) {
-  switch (info.param) {
+std::string nameOf(SearchPath path) {
+  switch (path) {
     case SearchPath::Scalar: return "Scalar";
     case SearchPath::Sse2: return "Sse2";
     case SearchPath::Avx2: return "Avx2";
@@ -88,7 +96,17 @@ std::string pathName(const testing::TestParamInfo<SearchPath>& info) {
   return "Unknown";
 }
 
+std::string pathName(const testing::TestParamInfo<SearchPath>& info) {
+  return nameOf(info.param);
+}
+
 }  // namespace
+
+namespace rav::palette {
+void PrintTo(SearchPath path, std::ostream* out) {
+  *out << nameOf(path);
+}
+}  // namespace rav::palette
 
 TEST_P(ColorTablePath, WholeTableEqualsTheStraightforwardSearch) {
   if (!rav::palette::isSupported(GetParam())) GTEST_SKIP() << "not supported here";

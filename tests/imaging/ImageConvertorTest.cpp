@@ -145,6 +145,10 @@ const ArithmeticCase kArithmeticCases[] = {
     {"LeftEnd", {0, 10, 0, 0, 0}, {{110, 95, 102}, {106, 100, 100}, {104, 96, 101}}},
 };
 
+void PrintTo(const ArithmeticCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ImageConvertorArithmetic
     : public ImageConvertorTest,
       public testing::WithParamInterface<std::tuple<ArithmeticCase, int>> {};
@@ -261,6 +265,16 @@ TEST_F(ImageConvertorTest, WidthZeroConvertsNothing) {
   EXPECT_EQ(0u, convertor.Convert2RGB(10, source.data(), destination.data()));
   EXPECT_EQ(Bytes(30, 0xEE), destination);
 }
+
+}  // namespace
+
+namespace reference {
+void PrintTo(Output output, std::ostream* out) {
+  *out << (output == Output::Index ? "Convert" : "Convert2RGB");
+}
+}  // namespace reference
+
+namespace {
 
 class ImageConvertorOutput : public ImageConvertorTest,
                              public testing::WithParamInterface<Output> {};

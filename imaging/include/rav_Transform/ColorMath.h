@@ -52,13 +52,16 @@ class RAV_TRANSFORM_EXPORT CColorMath {
   // The table's answer for the colour clamped to 0..255; never searches.
   unsigned char GetNearestColorUI(int red, int green, int blue);
 
-  // A copy of entry `index`, which must lie in 0..255 (not range-checked).
+  // A copy of entry `index` (0..255); an index outside the palette reads nothing
+  // and gives an entry of four zero bytes.
   RGBQUAD operator[](int index);
 
  private:
   friend class CImageConvertor;
 
-  // The exact search over all 256 entries.
+  // The exact search over all 256 entries, in index order, with unsigned 32-bit
+  // squares and sums and a best distance starting at 2^31 - 1: far outside
+  // 0..255, where the sums wrap, its answer follows from that arithmetic.
   unsigned char GetNearestColor2(int red, int green, int blue);
 
   RGBQUAD* m_palette;

@@ -26,20 +26,27 @@ class RAV_TRANSFORM_EXPORT CImageConvertor {
 
   // Prepares for rows of `width` pixels and loads `palette` (256 entries; null
   // keeps the current ones). A width not above the current one keeps the error
-  // block and its values; a larger width allocates a new block with fresh
-  // random errors. Always rebuilds the colour table and restarts left to right.
+  // block and its values; a larger width allocates a new block of
+  // 4 x (3 x width + 6) bytes with fresh random errors (the C runtime's
+  // generator, seeded from time()). Always rebuilds the colour table and
+  // restarts left to right. Throws std::bad_alloc when the block cannot be
+  // allocated or its size does not fit in 32 bits; the convertor is then left
+  // as it was.
   void Create(RGBQUAD* palette, uint32_t width);
 
-  // New random error terms; the next row runs left to right.
+  // New random error terms for the whole block (reseeded from time()); the next
+  // row runs left to right. Does nothing before the first Create.
   void ResetErrors();
 
-  // Converts `rows` rows into one palette index per pixel; returns width * rows.
-  // A null destination or width 0 converts nothing.
+  // Converts `rows` rows into one palette index per pixel; returns width * rows
+  // (modulo 2^32). Targets outside 0..255 take the exact search. A null
+  // destination or source, or width 0, converts nothing and changes no state.
   uint32_t Convert(uint32_t rows, unsigned char* source, unsigned char* destination);
 
   // Converts `rows` rows into the chosen palette colours, three bytes per pixel
   // as in the source (which may be the destination); returns width * rows,
-  // the number of pixels.
+  // the number of pixels. Targets are clamped to 0..255 and looked up in the
+  // colour table.
   uint32_t Convert2RGB(uint32_t rows, unsigned char* source, unsigned char* destination);
 
  private:
