@@ -45,14 +45,14 @@ constexpr std::array<Shares, 2 * kLargestDifference + 1> kShareTable = [] {
   return table;
 }();
 
-// One channel's error row around the current pixel x. The entries at x - step
-// and x have received shares that are not yet stored: they stay in registers
-// until no later pixel of the row adds to them. The entry at x + step is read
-// before x adds to it, and no earlier pixel of the row has touched it.
+// One channel's error row around the current pixel x. The entry at x has
+// received its share from the pixel before and is held in a register until x
+// adds its own; the entry at x + step is read before x adds to it, and no
+// earlier pixel of the row has touched it.
 class ErrorWindow {
  public:
-  ErrorWindow(int32_t* row, ptrdiff_t first, ptrdiff_t step)
-      : m_row(row), m_behind(row[first - step]), m_here(row[first]), m_carried(row[first]) {}
+  ErrorWindow(int32_t* row, ptrdiff_t first)
+      : m_row(row), m_here(row[first]), m_carried(row[first]) {}
 
   // The error carried into the current pixel.
   int32_t carried() const { return m_carried; }
@@ -63,20 +63,16 @@ class ErrorWindow {
     const Shares& shares = sharesByDifference[d];
     const int32_t ahead = m_row[x + step];
     m_carried = wrappingAdd(ahead, shares.next);
-    m_row[x - step] = wrappingAdd(m_behind, shares.behind);
-    m_behind = wrappingAdd(m_here, shares.here);
+    m_row[x - step] = wrappingAdd(m_row[x - step], shares.behind);
+    m_row[x] = wrappingAdd(m_here, shares.here);
     m_here = wrappingAdd(ahead, shares.ahead);
   }
 
   // Stores what is still held after the row's last pixel `last`.
-  void finish(ptrdiff_t last, ptrdiff_t step) {
-    m_row[last] = m_behind;
-    m_row[last + step] = m_here;
-  }
+  void finish(ptrdiff_t last, ptrdiff_t step) { m_row[last + step] = m_here; }
 
  private:
   int32_t* m_row;
-  int32_t m_behind;
   int32_t m_here;
   int32_t m_carried;
 };
@@ -99,9 +95,9 @@ void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source
   // Differences index the table as 64-bit values: no sign extension lies on the
   // path from one pixel's chosen entry to the next pixel's target.
   const Shares* const sharesByDifference = kShareTable.data() + kLargestDifference;
-  ErrorWindow red(rows.channel[0], first, kStep);
-  ErrorWindow green(rows.channel[1], first, kStep);
-  ErrorWindow blue(rows.channel[2], first, kStep);
+  ErrorWindow red(rows.channel[0], first);
+  ErrorWindow green(rows.channel[1], first);
+  ErrorWindow blue(rows.channel[2], first);
   ptrdiff_t x = first;
   for (size_t n = 0; n < width; ++n, x += kStep) {
     const unsigned char* pixel = source + 3 * x;
