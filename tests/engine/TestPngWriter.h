@@ -25,17 +25,17 @@ struct TestPng {
 namespace test_png_detail {
 
 // libpng longjmps back here: the frame holds nothing with a destructor.
-inline bool encode(png_structp png, png_infop info, const TestPng& spec, png_bytepp rows) {
+inline bool encode(png_structp png, png_infop info, const TestPng& layout, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!layout.palette.empty())
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
   png_byte alpha[1] = {0};
-  if (spec.transparency) png_set_tRNS(png, info, alpha, 1, nullptr);
+  if (layout.transparency) png_set_tRNS(png, info, alpha, 1, nullptr);
   png_write_info(png, info);
-  if (spec.headerOnly) {
+  if (layout.headerOnly) {
     png_byte token[4] = {0, 0, 0, 0};
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), token, sizeof token);
     return true;
@@ -47,17 +47,17 @@ inline bool encode(png_structp png, png_infop info, const TestPng& spec, png_byt
 
 }  // namespace test_png_detail
 
-inline bool writeTestPng(const std::string& path, const TestPng& spec) {
+inline bool writeTestPng(const std::string& path, const TestPng& layout) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  std::vector<png_bytep> rows(spec.height);
-  const std::size_t rowBytes = spec.height != 0 ? spec.rows.size() / spec.height : 0;
-  for (uint32_t y = 0; y < spec.height && !spec.headerOnly; ++y)
-    rows[y] = const_cast<png_bytep>(spec.rows.data()) + y * rowBytes;
-  const bool written = test_png_detail::encode(png, info, spec, rows.data());
+  std::vector<png_bytep> rows(layout.height);
+  const std::size_t rowBytes = layout.height != 0 ? layout.rows.size() / layout.height : 0;
+  for (uint32_t y = 0; y < layout.height && !layout.headerOnly; ++y)
+    rows[y] = const_cast<png_bytep>(layout.rows.data()) + y * rowBytes;
+  const bool written = test_png_detail::encode(png, info, layout, rows.data());
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0 && written;
 }
