@@ -20,12 +20,12 @@ struct lua_State;
 
 // Image types.
 enum BitmapType : int32_t {
-  kBitmapRGB = 3,        // 24-bit, bytes red, green, blue
-  kBitmapRGBA = 4,       // 32-bit, bytes red, green, blue, alpha
-  kBitmapGray = 5,       // 8-bit grey
-  kBitmapBW = 6,         // 1-bit, first pixel in the most significant bit, 1 is white
-  kBitmapGray16 = 7,     // 16-bit grey, native byte order
-  kBitmapIndexed = 8,    // 8-bit palette indices, up to 256 palette entries
+  kBitmapRGB = 3,      // 24-bit, bytes red, green, blue
+  kBitmapRGBA = 4,     // 32-bit, bytes red, green, blue, alpha
+  kBitmapGray = 5,     // 8-bit grey
+  kBitmapBW = 6,       // 1-bit, first pixel in the most significant bit, 1 is white
+  kBitmapGray16 = 7,   // 16-bit grey, native byte order
+  kBitmapIndexed = 8,  // 8-bit palette indices, up to 256 palette entries
 };
 
 // One palette entry of an indexed image.
@@ -62,9 +62,9 @@ class BITMAP_LIBRARY_API BitmapBuffer {
   int32_t imageType;
   uint32_t aux;  // auxiliary word, carried by the engine; the library keeps it 0
 
-  unsigned char* pixels;    // height * RowBytes() bytes
-  BitmapColor* palette;     // 256 entries for indexed images, otherwise null
-  uint32_t paletteSize;     // entries in use (indexed images)
+  unsigned char* pixels;  // height * RowBytes() bytes
+  BitmapColor* palette;   // 256 entries for indexed images, otherwise null
+  uint32_t paletteSize;   // entries in use (indexed images)
 
   // Entries of the palette block of an indexed image.
   static constexpr uint32_t kPaletteEntries = 256;
@@ -105,12 +105,10 @@ BITMAP_LIBRARY_API BitmapBuffer* CreateFlipV(const BitmapBuffer* source,
 // Mirror about the horizontal axis (row order reversed).
 BITMAP_LIBRARY_API BitmapBuffer* CreateFlipH(const BitmapBuffer* source,
                                              progress_callback* progress);
-BITMAP_LIBRARY_API BitmapBuffer* CreateRGB(const BitmapBuffer* source,
-                                           progress_callback* progress);
+BITMAP_LIBRARY_API BitmapBuffer* CreateRGB(const BitmapBuffer* source, progress_callback* progress);
 BITMAP_LIBRARY_API BitmapBuffer* CreateGray(const BitmapBuffer* source,
                                             progress_callback* progress);
-BITMAP_LIBRARY_API BitmapBuffer* CreateBW(const BitmapBuffer* source,
-                                          progress_callback* progress);
+BITMAP_LIBRARY_API BitmapBuffer* CreateBW(const BitmapBuffer* source, progress_callback* progress);
 BITMAP_LIBRARY_API BitmapBuffer* CreatePalette(const BitmapBuffer* source,
                                                progress_callback* progress);
 // Scales to width x height. `antialias` filters the source area of each pixel

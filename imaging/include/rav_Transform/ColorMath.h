@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <rav_Transform/Export.h>
+
+#include <cstdint>
 
 #ifdef _WIN32
 #include <windows.h>

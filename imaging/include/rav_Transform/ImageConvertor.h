@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include <rav_Transform/ColorMath.h>
 #include <rav_Transform/Export.h>
+
+#include <cstdint>
 
 // Reduces rows of 24-bit pixels (bytes red, green, blue) to a 256-colour
 // palette by serpentine Floyd-Steinberg error diffusion.
