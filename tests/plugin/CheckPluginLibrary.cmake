@@ -31,6 +31,18 @@ foreach(internal "lua_State" "appendBounded" "reportError" "progressOf" "LBitmap
   endif()
 endforeach()
 
+# Exactly the entry and the three exported classes (with their vtables and
+# type information) leave the library.
+string(REGEX MATCHALL "[^\n]+" symbols "${demangled}")
+foreach(symbol IN LISTS symbols)
+  if(symbol MATCHES "^[0-9a-f]+ [A-Z] (.*)$")
+    set(name "${CMAKE_MATCH_1}")
+    if(NOT name MATCHES "^(register_in_engine$|((vtable|typeinfo|typeinfo name) for )?(CImageTransform|CColorMath|CImageConvertor)(::|$))")
+      message(FATAL_ERROR "${LIBRARY} exports ${name}, which is not part of its interface")
+    endif()
+  endif()
+endforeach()
+
 read_tool(undefined nm -D --undefined-only ${LIBRARY})
 if(NOT undefined MATCHES "U lua_pcall\n")
   message(FATAL_ERROR "${LIBRARY} should leave the Lua API to its host:\n${undefined}")
