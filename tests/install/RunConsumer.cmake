@@ -1,4 +1,5 @@
-# Script mode: install, configure the consumer against the prefix, build, run.
+# Script mode: install, then build the consumer against the prefix twice, with
+# find_package and with pkg-config, and run both builds.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -18,3 +19,17 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${CONSUMER_BUILD} -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${flags}")
 run(${CMAKE_COMMAND} --build ${CONSUMER_BUILD})
 run(${CONSUMER_BUILD}/consumer)
+
+# The same program through the pkg-config file, with nothing but its flags.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs rav_Transform
+  OUTPUT_VARIABLE pkg_flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "pkg-config does not find rav_Transform in ${PREFIX}")
+endif()
+separate_arguments(pkg_flags UNIX_COMMAND "${pkg_flags}")
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX} -std=c++17 ${flags} ${CONSUMER_SOURCE}/main.cpp ${pkg_flags}
+    -Wl,-rpath,${PREFIX}/lib -o ${CONSUMER_BUILD}/pkg-config-consumer)
+run(${CONSUMER_BUILD}/pkg-config-consumer)
