@@ -8,13 +8,8 @@ install(TARGETS rav_Transform EXPORT rav_TransformTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The engine libraries that rav_Transform links, beside it (found through
-# $ORIGIN). Their headers are not installed: their include directories serve the
-# build tree only.
-foreach(engine_library engine_log engine_bitmap)
-  get_target_property(engine_includes ${engine_library} INTERFACE_INCLUDE_DIRECTORIES)
-  set_target_properties(${engine_library} PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "$<BUILD_INTERFACE:${engine_includes}>")
-endforeach()
+# $ORIGIN). Their headers are not installed: their include directories are
+# declared for the build tree only.
 install(TARGETS engine_log engine_bitmap EXPORT rav_TransformTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
