@@ -13,9 +13,11 @@ constexpr int kPaletteSize = 256;
 
 }  // namespace
 
+// Both start zeroed (an all-black palette whose table answers 0 everywhere), so
+// that a table built before any palette was given has a defined content.
 CColorMath::CColorMath() : m_palette(nullptr), m_colorTable(nullptr) {
-  std::unique_ptr<RGBQUAD[]> palette(new RGBQUAD[kPaletteSize]);
-  m_colorTable = new unsigned char[rav::palette::kColorTableSize];
+  std::unique_ptr<RGBQUAD[]> palette(new RGBQUAD[kPaletteSize]());
+  m_colorTable = new unsigned char[rav::palette::kColorTableSize]();
   m_palette = palette.release();
 }
 

@@ -124,6 +124,22 @@ TEST(ColorMath, EntryOutsideThePaletteReadsAsZero) {
   EXPECT_EQ(9, matcher[255].rgbReserved);
 }
 
+// Until a palette is given, the palette is black and the table answers 0; a
+// heap block of the table's size, dirtied and freed first, is what a
+// non-zeroing allocation would hand back.
+TEST(ColorMath, StartsWithABlackPaletteAndATableOfZeros) {
+  { std::vector<unsigned char> dirty(65536, 0xAB); }
+  CColorMath matcher;
+  for (int i = 0; i < 256; ++i) {
+    const RGBQUAD e = matcher[i];
+    ASSERT_EQ(0, e.rgbRed + e.rgbGreen + e.rgbBlue + e.rgbReserved) << i;
+  }
+  for (int colour = 0; colour < 65536; colour += 7)
+    ASSERT_EQ(0, matcher.GetNearestColorUI(colour & 255, colour >> 8, colour & 63)) << colour;
+  matcher.SetPalette(nullptr);
+  expectTableMatchesStraightforward(matcher, palettes::filled(entry(0, 0, 0)));
+}
+
 TEST(ColorMath, EveryCellMatchesTheStraightforwardSearch) {
   CColorMath matcher;
   for (const Palette& p : {palettes::random(1), palettes::random(2), palettes::uniform332(),

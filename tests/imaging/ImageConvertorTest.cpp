@@ -255,6 +255,18 @@ TEST_F(ImageConvertorTest, BeforeCreateNothingIsConvertedOrDrawn) {
   EXPECT_EQ(Bytes(30, 0xEE), destination);
 }
 
+// A first Create without a palette converts to the black palette it starts with.
+TEST_F(ImageConvertorTest, FirstCreateWithoutAPaletteUsesTheBlackStartingPalette) {
+  CImageConvertor convertor;
+  convertor.Create(nullptr, 10);
+  Bytes source(30), indices(10, 0xEE), colours(30, 0xEE);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<unsigned char>(i * 37);
+  EXPECT_EQ(10u, convertor.Convert(1, source.data(), indices.data()));
+  EXPECT_EQ(Bytes(10, 0), indices);
+  EXPECT_EQ(10u, convertor.Convert2RGB(1, source.data(), colours.data()));
+  EXPECT_EQ(Bytes(30, 0), colours);
+}
+
 TEST_F(ImageConvertorTest, WidthZeroConvertsNothing) {
   Palette palette = palettes::cubeAndGreys();
   CImageConvertor convertor;

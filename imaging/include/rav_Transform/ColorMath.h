@@ -28,8 +28,8 @@ class CImageConvertor;
 // blue 8k + 7, green 4k + 3), not for the exact colour asked.
 //
 // The object owns its palette (1 KiB) and table (64 KiB), allocated by the
-// constructor and left uninitialised until the first SetPalette; running out of
-// memory throws std::bad_alloc. One object serves one thread at a time.
+// constructor and zeroed (256 black entries, every table entry 0) until the
+// first SetPalette; running out of memory throws std::bad_alloc. One object serves one thread at a time.
 class RAV_TRANSFORM_EXPORT CColorMath {
  public:
   CColorMath();

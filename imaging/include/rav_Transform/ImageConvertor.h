@@ -25,7 +25,7 @@ class RAV_TRANSFORM_EXPORT CImageConvertor {
   CImageConvertor& operator=(const CImageConvertor&) = delete;
 
   // Prepares for rows of `width` pixels and loads `palette` (256 entries; null
-  // keeps the current ones). A width not above the current one keeps the error
+  // keeps the current ones, 256 black entries in a new convertor). A width not above the current one keeps the error
   // block and its values; a larger width allocates a new block of
   // 4 x (3 x width + 6) bytes with fresh random errors (the C runtime's
   // generator, seeded from time()). Always rebuilds the colour table and
