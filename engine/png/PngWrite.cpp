@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileReplacement.h"
 #include "PngFile.h"
 
 namespace {
@@ -103,26 +104,23 @@ bool writeFile(const BitmapBuffer& image, const char* path, PngFault& fault) {
     rows[y] = image.pixels + std::size_t{y} * image.RowBytes();
   layout.rows = rows.data();
 
-  FilePtr file(std::fopen(path, "wb"));
-  if (file == nullptr) {
+  FileReplacement file;
+  if (!file.open(path)) {
     setFault(fault, "%s", std::strerror(errno));
     return false;
   }
-  PngStream stream{file.get(), &fault, "cannot encode the image"};
+  PngStream stream{file.stream(), &fault, "cannot encode the image"};
   WriteStruct write;
   write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &stream, pngFailed, pngWarned);
   if (write.png != nullptr) write.info = png_create_info_struct(write.png);
-  bool written = false;
   if (write.info == nullptr) {
     setFault(fault, "not enough memory");
-  } else {
-    png_set_write_fn(write.png, &stream, writeToFile, flushFile);
-    written = encode(write.png, write.info, layout);
+    return false;
   }
-  const bool closed = std::fclose(file.release()) == 0;
-  if (written && !closed) setFault(fault, "write error (%s)", std::strerror(errno));
-  if (written && closed) return true;
-  std::remove(path);
+  png_set_write_fn(write.png, &stream, writeToFile, flushFile);
+  if (!encode(write.png, write.info, layout)) return false;
+  if (file.commit()) return true;
+  setFault(fault, "write error (%s)", std::strerror(errno));
   return false;
 }
 

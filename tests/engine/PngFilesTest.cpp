@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,22 +10,12 @@
 #include "BitmapPixels.h"
 #include "PngRead.h"
 #include "PngWrite.h"
+#include "ScratchFolder.h"
 #include "TestPngWriter.h"
 
 namespace {
 
-// A folder of this test process's own.
-class PngFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = ::testing::TempDir() + "engine_png_" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p '" + folder_ + "'").c_str()), 0);
-  }
-  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-  std::string path(const std::string& name) const { return folder_ + "/" + name; }
-
-  std::string folder_;
-};
+using PngFiles = ScratchFolder;
 
 // The values of a pixel, one per channel, as numbers.
 std::vector<uint32_t> channels(const BitmapBuffer& image, uint32_t x, uint32_t y) {

@@ -1,0 +1,122 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+
+#include "FileReplacement.h"
+
+namespace {
+
+// As many links as the system itself follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return path.substr(0, slash + 1);
+}
+
+// The file a write to `path` reaches: symbolic links followed (relative ones
+// from the folder that holds them), a missing file named as it would be
+// created. False with errno set.
+bool followLinks(const char* path, std::string& file, struct stat& status, bool& exists) {
+  file = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    if (lstat(file.c_str(), &status) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      return true;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      exists = true;
+      return true;
+    }
+    char target[PATH_MAX];
+    const ssize_t length = readlink(file.c_str(), target, sizeof target);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) == sizeof target) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string link(target, static_cast<std::size_t>(length));
+    file = !link.empty() && link[0] == '/' ? link : folderOf(file) + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// A new file beside `target`, created exclusively with mode 0666 less the
+// umask; its descriptor, or -1 with errno set.
+int createBeside(const std::string& target, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = folderOf(target);
+  const std::string base = target.substr(folder.size());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "." + base + "." + std::to_string(getpid()) + "-" +
+           std::to_string(counter.fetch_add(1)) + ".new";
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() {
+  discard();
+}
+
+bool FileReplacement::open(const char* path) {
+  discard();
+  struct stat status {};
+  bool exists = false;
+  if (!followLinks(path, target_, status, exists)) return false;
+  if (exists && !S_ISREG(status.st_mode)) {
+    stream_ = std::fopen(target_.c_str(), "wb");
+    return stream_ != nullptr;
+  }
+  const int descriptor = createBeside(target_, temporary_);
+  if (descriptor < 0) {
+    temporary_.clear();
+    return false;
+  }
+  stream_ = fdopen(descriptor, "wb");
+  if (stream_ != nullptr) return true;
+  const int error = errno;
+  ::close(descriptor);
+  discard();
+  errno = error;
+  return false;
+}
+
+bool FileReplacement::commit() {
+  if (stream_ == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  bool complete = std::fflush(stream_) == 0;
+  if (complete && !temporary_.empty()) complete = fsync(fileno(stream_)) == 0;
+  int error = errno;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (complete && !closed) error = errno;
+  complete = complete && closed;
+  if (complete && !temporary_.empty()) {
+    complete = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (complete) temporary_.clear();
+    error = errno;
+  }
+  discard();
+  errno = error;
+  return complete;
+}
+
+void FileReplacement::discard() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
