@@ -1,5 +1,9 @@
 #include "PngRead.h"
 
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -11,6 +15,10 @@
 namespace {
 
 constexpr std::size_t kSignatureBytes = 8;
+// The header chunk: length, "IHDR", 13 bytes of fields, CRC.
+constexpr std::size_t kHeaderChunkBytes = 25;
+// No deflate stream expands more than this: 258 bytes from two bits at best.
+constexpr uint64_t kMostDeflateExpansion = 1032;
 
 // What the header phase learns; plain data, filled under libpng's longjmp.
 struct PngHeader {
@@ -22,6 +30,16 @@ struct PngHeader {
   int paletteSize;
 };
 
+// The file as libpng reads it: first the header chunk, which was read ahead of
+// libpng to check the size it claims, then the rest of the file.
+struct PngSource {
+  std::FILE* file;
+  PngFault* fault;
+  png_byte ahead[kHeaderChunkBytes];
+  std::size_t aheadBytes;
+  std::size_t aheadServed;
+};
+
 struct ReadStruct {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -29,13 +47,61 @@ struct ReadStruct {
 };
 
 void readFromFile(png_structp png, png_bytep data, std::size_t length) {
-  auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
-  if (std::fread(data, 1, length, stream->file) == length) return;
-  if (std::ferror(stream->file) != 0)
-    setFault(*stream->fault, "read error (%s)", std::strerror(errno));
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  const std::size_t fromAhead = std::min(length, source->aheadBytes - source->aheadServed);
+  std::memcpy(data, source->ahead + source->aheadServed, fromAhead);
+  source->aheadServed += fromAhead;
+  const std::size_t rest = length - fromAhead;
+  if (std::fread(data + fromAhead, 1, rest, source->file) == rest) return;
+  if (std::ferror(source->file) != 0)
+    setFault(*source->fault, "read error (%s)", std::strerror(errno));
   else
-    setFault(*stream->fault, "the file is truncated");
+    setFault(*source->fault, "the file is truncated");
   png_longjmp(png, 1);
+}
+
+uint32_t bigEndian32(const png_byte* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Samples per pixel of a PNG colour type; 0 for a type PNG does not have.
+unsigned samplesOf(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 0;
+  }
+}
+
+// Checks the image size that the header chunk claims before libpng or this
+// reader sizes any memory from it: more than kMaxImagePixels pixels, or more
+// pixel data than the file's bytes could inflate to, is refused. A chunk that
+// is not a well-formed header with its CRC intact is left for libpng to refuse. False with the
+// fault set when refused.
+bool claimedSizeIsBacked(const PngSource& source, PngFault& fault) {
+  const png_byte* chunk = source.ahead;
+  if (source.aheadBytes != kHeaderChunkBytes || bigEndian32(chunk) != 13 ||
+      std::memcmp(chunk + 4, "IHDR", 4) != 0 ||
+      crc32(crc32(0, nullptr, 0), chunk + 4, 17) != bigEndian32(chunk + 21))
+    return true;
+  const uint32_t width = bigEndian32(chunk + 8);
+  const uint32_t height = bigEndian32(chunk + 12);
+  if (uint64_t{width} * height > kMaxImagePixels) {
+    setFault(fault, "image of %u x %u pixels is larger than the %llu pixels allowed", width, height,
+             static_cast<unsigned long long>(kMaxImagePixels));
+    return false;
+  }
+  struct stat status {};
+  if (fstat(fileno(source.file), &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  const uint64_t rowBits = uint64_t{width} * samplesOf(chunk[17]) * chunk[16];
+  const uint64_t pixelData = uint64_t{height} * (1 + (rowBits + 7) / 8);
+  if (static_cast<uint64_t>(status.st_size) * kMostDeflateExpansion >= pixelData) return true;
+  setFault(fault, "the file is truncated (too short for an image of %u x %u pixels)", width,
+           height);
+  return false;
 }
 
 // The image type for the file's colour type and depth; asks libpng for the
@@ -63,8 +129,9 @@ int32_t chooseImageType(png_structp png, int colorType, int bitDepth) {
 // Reads the chunks up to the pixels and sets up the transformations.
 void inspectHeader(png_structp png, png_infop info, PngHeader& header) {
   png_set_sig_bytes(png, kSignatureBytes);
-  // The pixel limit is ours; libpng's own smaller width limit would speak first.
-  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+  // libpng's own limits allow what ours allows; ours was checked already, on
+  // the header read ahead, so its refusal and message are the ones given.
+  png_set_user_limits(png, kMaxImagePixels, kMaxImagePixels);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0;
@@ -127,6 +194,9 @@ BitmapBuffer* decode(const char* path, PngFault& fault) {
     setFault(fault, "not a PNG file");
     return nullptr;
   }
+  PngSource source{file.get(), &fault, {}, 0, 0};
+  source.aheadBytes = std::fread(source.ahead, 1, kHeaderChunkBytes, file.get());
+  if (!claimedSizeIsBacked(source, fault)) return nullptr;
   PngStream stream{file.get(), &fault, "corrupt or unsupported PNG data"};
   ReadStruct read;
   read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &stream, pngFailed, pngWarned);
@@ -135,15 +205,10 @@ BitmapBuffer* decode(const char* path, PngFault& fault) {
     setFault(fault, "not enough memory");
     return nullptr;
   }
-  png_set_read_fn(read.png, &stream, readFromFile);
+  png_set_read_fn(read.png, &source, readFromFile);
 
   auto header = std::make_unique<PngHeader>();
   if (!readHeader(read.png, read.info, *header)) return nullptr;
-  if (uint64_t{header->width} * header->height > kMaxImagePixels) {
-    setFault(fault, "image of %u x %u pixels is larger than the %llu pixels allowed", header->width,
-             header->height, static_cast<unsigned long long>(kMaxImagePixels));
-    return nullptr;
-  }
   std::unique_ptr<BitmapBuffer> image(
       BitmapBuffer::Create(header->width, header->height, header->imageType));
   if (image == nullptr) {

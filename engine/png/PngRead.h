@@ -8,6 +8,7 @@
 // alpha to 4; grey of 1 bit to 6, of 2, 4 or 8 bits to 5 (scaled to 8 bits),
 // of 16 bits to 7; palette of any depth to 8 with the file's palette entries
 // (a transparency chunk is ignored). 16-bit colour is scaled to 8 bits. A
-// file of more than kMaxImagePixels pixels is refused before any pixel is
-// read. Never returns a partial image; never throws.
+// header that claims more than kMaxImagePixels pixels, or more pixel data than
+// the file's size could hold, is refused before any memory is sized from it.
+// Never returns a partial image; never throws.
 BitmapBuffer* readPng(const char* path, PngFault& fault) noexcept;

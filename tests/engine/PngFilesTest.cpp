@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BitmapPixels.h"
+#include "ChildProcess.h"
 #include "PngRead.h"
 #include "PngWrite.h"
 #include "ScratchFolder.h"
@@ -260,6 +261,46 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
     PngFault badFault{};
     EXPECT_EQ(readPng(path(bad.file).c_str(), badFault), nullptr);
     EXPECT_NE(std::string(badFault.text).find(bad.fault), std::string::npos) << badFault.text;
+  }
+}
+
+// Headers of a few dozen bytes that claim enormous images are refused before
+// anything is sized from them: a child process loads each and reports its
+// peak memory.
+TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
+  struct Claim {
+    uint32_t width;
+    uint32_t height;
+    int colorType;
+    int bitDepth;
+    const char* fault;
+  };
+  const Claim claims[] = {
+      {100000000, 2, PNG_COLOR_TYPE_RGB, 8, "larger than the 134217728 pixels allowed"},
+      {2147483647, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, "larger than the 134217728 pixels allowed"},
+      {1u << 27, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, "too short for an image of 134217728 x 1"},
+      {1, 1u << 27, PNG_COLOR_TYPE_GRAY, 1, "too short for an image of 1 x 134217728"},
+      {11585, 11585, PNG_COLOR_TYPE_RGB_ALPHA, 8, "too short for an image of 11585 x 11585"},
+  };
+  constexpr long kPeakAllowanceKiB = 64 * 1024;
+  const long before = runInChild([] { return 0; }).peakKiB;
+  for (const Claim& claim : claims) {
+    SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height));
+    TestPng header;
+    header.width = claim.width;
+    header.height = claim.height;
+    header.colorType = claim.colorType;
+    header.bitDepth = claim.bitDepth;
+    header.headerOnly = true;
+    ASSERT_TRUE(writeTestPng(path("claim.png"), header));
+    const ChildOutcome outcome = runInChild([&] {
+      PngFault fault{};
+      if (readPng(path("claim.png").c_str(), fault) != nullptr) return 1;
+      return std::strstr(fault.text, claim.fault) != nullptr ? 0 : 2;
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_LT(outcome.peakKiB, before + kPeakAllowanceKiB);
   }
 }
 

@@ -52,6 +52,7 @@ inline bool writeTestPng(const std::string& path, const TestPng& layout) {
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);  // any size PNG allows, for absurd headers
   png_init_io(png, file);
   std::vector<png_bytep> rows(layout.height);
   const std::size_t rowBytes = layout.height != 0 ? layout.rows.size() / layout.height : 0;
