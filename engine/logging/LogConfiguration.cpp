@@ -3,10 +3,10 @@
 #include <log4cplus/configurator.h>
 #include <log4cplus/consoleappender.h>
 #include <log4cplus/fileappender.h>
+#include <log4cplus/helpers/property.h>
 #include <log4cplus/layout.h>
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
-#include <log4cplus/nullappender.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -47,13 +47,33 @@ bool parseLevel(const char* name, log4cplus::LogLevel& level) {
   return false;
 }
 
+// Whether any appender of the configuration is to append asynchronously.
+bool asksForAsynchronousAppenders(const log4cplus::helpers::Properties& properties) {
+  const log4cplus::tstring suffix = LOG4CPLUS_TEXT(".AsyncAppend");
+  for (const log4cplus::tstring& name : properties.propertyNames()) {
+    if (name.size() < suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    bool asynchronous = false;
+    if (properties.getBool(asynchronous, name) && asynchronous) return true;
+  }
+  return false;
+}
+
 bool configure(const LogOptions& options, std::string& error) {
   if (options.properties != nullptr) {
     if (!readable(options.properties)) {
       error = std::string("cannot read the log configuration '") + options.properties + "'";
       return false;
     }
-    log4cplus::PropertyConfigurator::doConfigure(LOG4CPLUS_C_STR_TO_TSTRING(options.properties));
+    const log4cplus::helpers::Properties properties(LOG4CPLUS_C_STR_TO_TSTRING(options.properties));
+    if (asksForAsynchronousAppenders(properties)) {
+      error = std::string("the log configuration '") + options.properties +
+              "' asks for AsyncAppend, which needs log4cplus's thread pool; the engine runs "
+              "log4cplus without it";
+      return false;
+    }
+    log4cplus::PropertyConfigurator(properties).configure();
     return true;
   }
   log4cplus::LogLevel level =
@@ -90,19 +110,5 @@ bool configureLogging(const LogOptions& options, std::string& error) noexcept {
     return false;
   } catch (...) {
     return false;
-  }
-}
-
-void quietUnconfiguredLogging() noexcept {
-  try {
-    log4cplus::Logger root = log4cplus::Logger::getRoot();
-    if (!root.getAllAppenders().empty()) return;
-    log4cplus::LoggerList loggers = log4cplus::Logger::getCurrentLoggers();
-    for (log4cplus::Logger logger : loggers)
-      if (!logger.getAllAppenders().empty()) return;
-    root.addAppender(log4cplus::SharedAppenderPtr(new log4cplus::NullAppender()));
-    root.setLogLevel(log4cplus::OFF_LOG_LEVEL);
-  } catch (...) {
-    // Logging stays as it was; nothing depends on it.
   }
 }

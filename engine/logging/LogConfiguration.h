@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "CommonLogger.h"
+
 struct LogOptions {
   const char* level = nullptr;       // OFF, FATAL, ERROR, WARN, INFO, DEBUG, TRACE or ALL
   const char* file = nullptr;        // records go here instead of standard error
@@ -17,8 +19,4 @@ constexpr const char* kLogPattern = "%-5p %F:%L %m%n";
 // none is given, DEBUG when only a file is) go to the file or to standard
 // error in kLogPattern; or the properties file decides everything. False, with
 // `error` set, when an option cannot be used. Never throws.
-bool configureLogging(const LogOptions& options, std::string& error) noexcept;
-
-// Unless log4cplus has been configured already, turns logging off, so that no
-// record and no complaint of log4cplus reaches the terminal. Never throws.
-void quietUnconfiguredLogging() noexcept;
+ENGINE_LOG_API bool configureLogging(const LogOptions& options, std::string& error) noexcept;

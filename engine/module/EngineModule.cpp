@@ -1,5 +1,4 @@
 #include "ImageValue.h"
-#include "LogConfiguration.h"
 #include "ModuleFunctions.h"
 
 namespace {
@@ -25,9 +24,6 @@ const luaL_Reg kEngineFunctions[] = {
 // require "engine": registers the "LBitmap" metatable and returns the module
 // table (also stored as the global `engine`). May raise a Lua memory error.
 extern "C" __attribute__((visibility("default"))) int luaopen_engine(lua_State* L) {
-  // A host that configured logging keeps its configuration; in a stock
-  // interpreter nothing is logged.
-  quietUnconfiguredLogging();
   registerImageMetatable(L);
   luaL_register(L, "engine", kEngineFunctions);
   return 1;

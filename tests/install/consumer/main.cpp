@@ -1,10 +1,18 @@
 // Uses the three exported classes through the installed headers and library
-// only, as another engine module would; loads no Lua.
+// only, as another engine module would; loads no Lua. Also forks, as a host
+// with worker processes does: loading the library must not keep a child from
+// exiting.
 #include <rav_Transform/ColorMath.h>
 #include <rav_Transform/ImageConvertor.h>
 #include <rav_Transform/ImageTransform.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -36,6 +44,24 @@ bool mapsBlackAndWhite() {
   return indices[0] == 0 && indices[1] == 1;
 }
 
+// A child that calls exit(0) ends within seconds (it is killed otherwise).
+bool forkedChildExits() {
+  const pid_t child = fork();
+  if (child == 0) std::exit(0);
+  if (child < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 int main() {
@@ -45,6 +71,10 @@ int main() {
   }
   if (!mapsBlackAndWhite()) {
     std::fputs("consumer: CColorMath / CImageConvertor gave a wrong result\n", stderr);
+    return 1;
+  }
+  if (!forkedChildExits()) {
+    std::fputs("consumer: a forked child did not exit within 10 seconds\n", stderr);
     return 1;
   }
   std::puts("consumer: rav_Transform found and working");
