@@ -132,6 +132,11 @@ void inspectHeader(png_structp png, png_infop info, PngHeader& header) {
   // libpng's own limits allow what ours allows; ours was checked already, on
   // the header read ahead, so its refusal and message are the ones given.
   png_set_user_limits(png, kMaxImagePixels, kMaxImagePixels);
+  // Chunks the loader has no use for, and for which libpng would first take as
+  // much memory as the chunk claims (it only warns when a claim passes its
+  // chunk limit): skipped unread, so a short file cannot claim gigabytes.
+  static const png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, 5);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0;

@@ -264,9 +264,23 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   }
 }
 
+// Loads `file` in a child process: true when it is refused with a fault that
+// holds `expected`, while the child's peak memory stays within 64 MiB of an
+// idle child's.
+bool refusedWithinMemory(const std::string& file, const char* expected) {
+  constexpr long kPeakAllowanceKiB = 64 * 1024;
+  static const long idle = runInChild([] { return 0; }).peakKiB;
+  const ChildOutcome outcome = runInChild([&] {
+    PngFault fault{};
+    if (readPng(file.c_str(), fault) != nullptr) return 1;
+    return std::strstr(fault.text, expected) != nullptr ? 0 : 2;
+  });
+  EXPECT_LT(outcome.peakKiB, idle + kPeakAllowanceKiB);
+  return outcome.exited && outcome.status == 0;
+}
+
 // Headers of a few dozen bytes that claim enormous images are refused before
-// anything is sized from them: a child process loads each and reports its
-// peak memory.
+// anything is sized from them.
 TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
   struct Claim {
     uint32_t width;
@@ -282,8 +296,6 @@ TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
       {1, 1u << 27, PNG_COLOR_TYPE_GRAY, 1, "too short for an image of 1 x 134217728"},
       {11585, 11585, PNG_COLOR_TYPE_RGB_ALPHA, 8, "too short for an image of 11585 x 11585"},
   };
-  constexpr long kPeakAllowanceKiB = 64 * 1024;
-  const long before = runInChild([] { return 0; }).peakKiB;
   for (const Claim& claim : claims) {
     SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height));
     TestPng header;
@@ -293,14 +305,24 @@ TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
     header.bitDepth = claim.bitDepth;
     header.headerOnly = true;
     ASSERT_TRUE(writeTestPng(path("claim.png"), header));
-    const ChildOutcome outcome = runInChild([&] {
-      PngFault fault{};
-      if (readPng(path("claim.png").c_str(), fault) != nullptr) return 1;
-      return std::strstr(fault.text, claim.fault) != nullptr ? 0 : 2;
-    });
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_LT(outcome.peakKiB, before + kPeakAllowanceKiB);
+    EXPECT_TRUE(refusedWithinMemory(path("claim.png"), claim.fault));
+  }
+}
+
+// A chunk after a sound header that claims almost 2 GiB, in a file of 41
+// bytes, is refused as truncated without libpng taking what it claims.
+TEST_F(PngFiles, ChunksThatClaimGigabytesAreRefusedBeforeMemoryIsTaken) {
+  PngFault fault{};
+  ASSERT_TRUE(writePng(*patternedImage(11, 9, kBitmapRGB), path("good.png").c_str(), fault));
+  const std::vector<char> good = bytesOf(path("good.png"));
+  const std::vector<char> signatureAndHeader(good.begin(), good.begin() + 33);
+  for (const char* name : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "iCCP", "PLTE", "ruSt"}) {
+    SCOPED_TRACE(name);
+    std::vector<char> claim = signatureAndHeader;
+    for (char byte : {'\x7A', '\x00', '\x00', '\x0C'}) claim.push_back(byte);
+    claim.insert(claim.end(), name, name + 4);
+    writeBytes(path("claim.png"), claim);
+    EXPECT_TRUE(refusedWithinMemory(path("claim.png"), "the file is truncated"));
   }
 }
 
