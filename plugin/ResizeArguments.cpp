@@ -1,6 +1,6 @@
 #include "ResizeArguments.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -19,8 +19,11 @@ bbTransformations::resizeType resizeTypeOf(const char* quality) {
   return bbTransformations::resizeHighQuality;
 }
 
-int32_t clampedSize(lua_Integer size) {
-  return static_cast<int32_t>(std::clamp<lua_Integer>(size, INT32_MIN, INT32_MAX));
+int32_t clampedSize(lua_Number number, lua_Integer integer) {
+  if (std::isnan(number) || number < INT32_MIN) return INT32_MIN;
+  if (number > INT32_MAX) return INT32_MAX;
+  // The host's conversion of a number within the range lies within it.
+  return static_cast<int32_t>(integer);
 }
 
 const char* sizeRefusal(int32_t width, int32_t height) {

@@ -17,10 +17,14 @@ constexpr int32_t kMinResizeSide = 8;
 // neighbour, "Good" bilinear, any other text the high-quality filter.
 bbTransformations::resizeType resizeTypeOf(const char* quality);
 
-// A size as luaL_checkinteger yields it, held as a signed 32-bit integer. A
-// value beyond that range becomes the range's nearer end rather than wrapping,
-// so that it is refused like any other size out of range.
-int32_t clampedSize(lua_Integer size);
+// A size argument as a signed 32-bit integer, from its number and from the
+// integer luaL_checkinteger made of it. In the range, the integer: the host
+// Lua's own handling of fractions stays. A number beyond the range (infinities
+// included) becomes the range's nearer end, on every build, whatever the host
+// Lua's integer conversion made of it (a 32-bit lua_Integer keeps the low 32
+// bits, or gives -2^31), so that every build refuses the same sizes. NaN
+// becomes the lowest value, a size too small.
+int32_t clampedSize(lua_Number number, lua_Integer integer);
 
 // The message that refuses `width` x `height`, or null when both are accepted.
 // Too large (the area, a signed 32-bit product that wraps around, above

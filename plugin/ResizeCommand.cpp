@@ -34,9 +34,11 @@ bbTransformations::resizeType takeQuality(lua_State* L) {
 // Takes a width or height. A value that is neither a number nor a numeric
 // string (or no value) raises the Lua argument error; does not return then.
 int32_t takeSize(lua_State* L) {
-  const int32_t size = clampedSize(luaL_checkinteger(L, topArgument(L)));
+  const int size = topArgument(L);
+  const lua_Integer integer = luaL_checkinteger(L, size);
+  const int32_t clamped = clampedSize(lua_tonumber(L, size), integer);
   popArgument(L);
-  return size;
+  return clamped;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -115,7 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond 32 bits (2^32 + 640 and 640 - 2^32): refused, not cut to 640.
                       ResizeCase{"Resize(a, 4294967936, 480)", "", kTooLarge, kFail, 0, 0, 0},
                       ResizeCase{"Resize(a, 640, 4294967936)", "", kTooLarge, kFail, 0, 0, 0},
-                      ResizeCase{"Resize(a, -4294966656, 480)", "", kTooSmall, kFail, 0, 0, 0}));
+                      ResizeCase{"Resize(a, -4294966656, 480)", "", kTooSmall, kFail, 0, 0, 0},
+                      // 2^32 + 8: a 32-bit lua_Integer would keep only the 8.
+                      ResizeCase{"Resize(a, 4294967304, 480)", "", kTooLarge, kFail, 0, 0, 0},
+                      ResizeCase{"Resize(a, 640, 4294967304)", "", kTooLarge, kFail, 0, 0, 0},
+                      // Infinities and numbers beyond 2^63 are ends of the range, NaN too small.
+                      ResizeCase{"Resize(a, 1/0, 480)", "", kTooLarge, kFail, 0, 0, 0},
+                      ResizeCase{"Resize(a, -1/0, 480)", "", kTooSmall, kFail, 0, 0, 0},
+                      ResizeCase{"Resize(a, 2^64, 480)", "", kTooLarge, kFail, 0, 0, 0},
+                      ResizeCase{"Resize(a, 0/0, 480)", "", kTooSmall, kFail, 0, 0, 0},
+                      ResizeCase{"Resize(a, '1e10', 480)", "", kTooLarge, kFail, 0, 0, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ResizeCall,
@@ -187,14 +198,36 @@ TEST_F(PluginTest, ResizeRecordWithoutBitmapIsPassedOn) {
 
 // The size rules apart from the stack, at the edges of the 32-bit range.
 TEST(ResizeSize, ClampsToTheSigned32BitRange) {
-  EXPECT_EQ(clampedSize(640), 640);
-  EXPECT_EQ(clampedSize(-640), -640);
-  EXPECT_EQ(clampedSize(INT32_MAX), INT32_MAX);
-  EXPECT_EQ(clampedSize(lua_Integer{INT32_MAX} + 1), INT32_MAX);
-  EXPECT_EQ(clampedSize(lua_Integer{INT32_MIN}), INT32_MIN);
-  EXPECT_EQ(clampedSize(lua_Integer{INT32_MIN} - 1), INT32_MIN);
-  EXPECT_EQ(clampedSize(INT64_MAX), INT32_MAX);
-  EXPECT_EQ(clampedSize(INT64_MIN), INT32_MIN);
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    lua_Number number;
+    lua_Integer integer;  // as the host Lua converted the number
+    int32_t size;
+  };
+  const Case cases[] = {
+      {640, 640, 640},
+      {-640, -640, -640},
+      {7.6, 8, 8},  // PUC Lua on i386 rounds; the host's integer is kept
+      {7.6, 7, 7},  // 64-bit builds truncate
+      {2147483647.0, 2147483647, INT32_MAX},
+      {2147483647.4, 2147483647, INT32_MAX},
+      {-2147483648.0, INT32_MIN, INT32_MIN},
+      // Beyond the range, whatever the conversion made of it: the low 32 bits
+      // (2^32 + 8 -> 8) on a 32-bit lua_Integer, -2^31 under LuaJIT there.
+      {4294967304.0, 8, INT32_MAX},
+      {4294967304.0, INT32_MIN, INT32_MAX},
+      {2147483648.0, INT32_MIN, INT32_MAX},
+      {-2147483649.0, INT32_MAX, INT32_MIN},
+      {-4294966656.0, 640, INT32_MIN},
+      {9.3e18, INT32_MIN, INT32_MAX},  // beyond 2^63
+      {-9.3e18, 0, INT32_MIN},
+      {kInfinity, INT32_MIN, INT32_MAX},
+      {-kInfinity, INT32_MIN, INT32_MIN},
+      {std::nan(""), 0, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(clampedSize(c.number, c.integer), c.size) << c.number << " as " << c.integer;
+  }
 }
 
 TEST(ResizeSize, RefusesTooLargeBeforeTooSmall) {
