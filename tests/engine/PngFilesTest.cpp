@@ -234,11 +234,7 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   writeBytes(path("text.png"), {'h', 'e', 'l', 'l', 'o', '\n'});
   writeBytes(path("empty.png"), {});
   writeBytes(path("signature_only.png"), std::vector<char>(bytes.begin(), bytes.begin() + 8));
-  TestPng huge;
-  huge.width = 100000;
-  huge.height = 100000;
-  huge.headerOnly = true;
-  ASSERT_TRUE(writeTestPng(path("huge.png"), huge));
+  writeBytes(path("huge.png"), headerOnlyPng(100000, 100000, 8, PNG_COLOR_TYPE_GRAY));
 
   struct Bad {
     std::string file;
@@ -298,13 +294,8 @@ TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
   };
   for (const Claim& claim : claims) {
     SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height));
-    TestPng header;
-    header.width = claim.width;
-    header.height = claim.height;
-    header.colorType = claim.colorType;
-    header.bitDepth = claim.bitDepth;
-    header.headerOnly = true;
-    ASSERT_TRUE(writeTestPng(path("claim.png"), header));
+    writeBytes(path("claim.png"),
+               headerOnlyPng(claim.width, claim.height, claim.bitDepth, claim.colorType));
     EXPECT_TRUE(refusedWithinMemory(path("claim.png"), claim.fault));
   }
 }

@@ -4,6 +4,7 @@
 // libpng, independently of the host's writer, for the reader's tests.
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -18,8 +19,6 @@ struct TestPng {
   std::vector<unsigned char> rows;  // height rows in the file's own layout
   std::vector<png_color> palette;
   bool transparency = false;  // a tRNS chunk for the palette
-  // Stop after the header and a token IDAT chunk (for absurd sizes).
-  bool headerOnly = false;
 };
 
 namespace test_png_detail {
@@ -35,11 +34,6 @@ inline bool encode(png_structp png, png_infop info, const TestPng& layout, png_b
   png_byte alpha[1] = {0};
   if (layout.transparency) png_set_tRNS(png, info, alpha, 1, nullptr);
   png_write_info(png, info);
-  if (layout.headerOnly) {
-    png_byte token[4] = {0, 0, 0, 0};
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), token, sizeof token);
-    return true;
-  }
   png_write_image(png, rows);
   png_write_end(png, nullptr);
   return true;
@@ -52,13 +46,39 @@ inline bool writeTestPng(const std::string& path, const TestPng& layout) {
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);  // any size PNG allows, for absurd headers
   png_init_io(png, file);
   std::vector<png_bytep> rows(layout.height);
   const std::size_t rowBytes = layout.height != 0 ? layout.rows.size() / layout.height : 0;
-  for (uint32_t y = 0; y < layout.height && !layout.headerOnly; ++y)
+  for (uint32_t y = 0; y < layout.height; ++y)
     rows[y] = const_cast<png_bytep>(layout.rows.data()) + y * rowBytes;
   const bool written = test_png_detail::encode(png, info, layout, rows.data());
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0 && written;
+}
+
+// The bytes of a PNG file that stops after its header and a token IDAT chunk,
+// for headers of any size PNG allows (libpng would refuse to write some of
+// them, and on 32-bit hosts more).
+inline std::vector<char> headerOnlyPng(uint32_t width, uint32_t height, int bitDepth,
+                                       int colorType) {
+  std::vector<char> bytes = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+  const auto put32 = [&bytes](uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
+  };
+  const auto chunk = [&](const char* type, const std::vector<char>& data) {
+    put32(static_cast<uint32_t>(data.size()));
+    const std::size_t start = bytes.size();
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    put32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + start),
+                                      static_cast<uInt>(bytes.size() - start))));
+  };
+  std::vector<char> header;
+  for (uint32_t value : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header.push_back(static_cast<char>(value >> shift));
+  header.insert(header.end(), {static_cast<char>(bitDepth), static_cast<char>(colorType), 0, 0, 0});
+  chunk("IHDR", header);
+  chunk("IDAT", std::vector<char>(4, 0));
+  return bytes;
 }

@@ -476,11 +476,12 @@ TEST_F(ImageConvertorTest, WidthsWhoseBlockSizeDoesNotFit32BitsThrowBeforeAlloca
     convertor.ResetErrors();
     EXPECT_EQ(0, fake_runtime::calls().rand);
   }
-  // The widest block that fits asks for all of its 4 x (3 x width + 6) bytes.
+  // The widest block that fits asks for all of its 4 x (3 x width + 6) bytes;
+  // on 32-bit hosts new[] refuses a block above PTRDIFF_MAX before it asks.
   CImageConvertor widest;
   fake_runtime::failArrayAllocationsFrom(size_t{1} << 30);
   EXPECT_THROW(widest.Create(palette.data(), 357913939u), std::bad_alloc);
-  EXPECT_EQ(4294967292u, fake_runtime::largestArrayRequest());
+  EXPECT_EQ(sizeof(std::size_t) > 4 ? 4294967292u : 0u, fake_runtime::largestArrayRequest());
 }
 
 // A Create that runs out of memory leaves the convertor as it was.

@@ -7,16 +7,22 @@ function(run)
   endif()
 endfunction()
 
-# An instrumented library needs an instrumented program.
-set(flags "")
+# The consumer is built as the library was: for the same machine (the
+# toolchain file and its flags, e.g. a 32-bit build) and, when the library is
+# instrumented, instrumented too.
+set(flags "${CXX_FLAGS}")
 if(SANITIZE)
-  set(flags "-fsanitize=${SANITIZE}")
+  string(APPEND flags " -fsanitize=${SANITIZE}")
+endif()
+set(toolchain)
+if(TOOLCHAIN)
+  set(toolchain -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
 
 file(REMOVE_RECURSE ${PREFIX} ${CONSUMER_BUILD})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${CONSUMER_BUILD} -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${flags}")
+    -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${flags}" ${toolchain})
 run(${CMAKE_COMMAND} --build ${CONSUMER_BUILD})
 run(${CONSUMER_BUILD}/consumer)
 
