@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 
@@ -127,6 +128,13 @@ TEST(LBitmapIdentity, IsTheLowWordOfTheAddressSigned) {
   EXPECT_EQ(lbitmap_detail::identityOf(high), INT32_MIN + 0x10);
   const auto* low = reinterpret_cast<const LBitmap*>(uintptr_t{0x7FFFFFF0u});
   EXPECT_EQ(lbitmap_detail::identityOf(low), 0x7FFFFFF0);
+}
+
+// A pointer and a 32-bit word: 8 bytes on 32-bit hosts, 16 on 64-bit ones.
+TEST(LBitmapRecord, IsThePointerThenTheIdentityWord) {
+  EXPECT_EQ(offsetof(LBitmap, bitmap), 0u);
+  EXPECT_EQ(offsetof(LBitmap, id), sizeof(void*));
+  EXPECT_EQ(sizeof(LBitmap), sizeof(void*) == 4 ? 8u : 16u);
 }
 
 TEST(PushBitmap, WithoutTheRegistryEntryTheImageHasNoMetatable) {
