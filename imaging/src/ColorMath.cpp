@@ -61,7 +61,7 @@ RGBQUAD CColorMath::operator[](int index) {
 // lowest index, which the vector search finds faster.
 unsigned char CColorMath::GetNearestColor2(int red, int green, int blue) {
 #ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
-  if (rav::palette::withinNoWrapRange(red, green, blue)) {
+  if (rav::cpuRunsSse2() && rav::palette::withinNoWrapRange(red, green, blue)) {
     return rav::palette::nearestEntrySse2(m_palette, red, green, blue);
   }
 #endif

@@ -8,6 +8,8 @@
 
 #include "ColorTableKey.h"
 
+RAV_SSE2_FUNCTIONS_BEGIN
+
 namespace rav::palette {
 
 namespace {
@@ -54,5 +56,7 @@ void nearestInBlockSse2(const CellBlock& block, const CandidateSet& candidates,
 }
 
 }  // namespace rav::palette
+
+RAV_SSE2_FUNCTIONS_END
 
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../Sse2Support.h"
 #include "Candidates.h"
 
 namespace rav::palette {
@@ -26,7 +27,7 @@ using BlockKernel = void (*)(const CellBlock& block, const CandidateSet& candida
 void nearestInBlockScalar(const CellBlock& block, const CandidateSet& candidates,
                           unsigned char* table);
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if RAV_HAS_SSE2
 #define RAV_PALETTE_HAVE_SSE2 1
 void nearestInBlockSse2(const CellBlock& block, const CandidateSet& candidates,
                         unsigned char* table);

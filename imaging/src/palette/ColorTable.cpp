@@ -64,7 +64,7 @@ bool isSupported(SearchPath path) {
     case SearchPath::Scalar: return true;
     case SearchPath::Sse2:
 #ifdef RAV_PALETTE_HAVE_SSE2
-      return true;
+      return cpuRunsSse2();
 #else
       return false;
 #endif

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "../Sse2Support.h"
+
 namespace rav::palette {
 
 // Colours whose components all lie in kNoWrapLow..kNoWrapHigh differ from any
@@ -21,7 +23,7 @@ inline bool withinNoWrapRange(int32_t red, int32_t green, int32_t blue) {
          blue >= kNoWrapLow && blue <= kNoWrapHigh;
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if RAV_HAS_SSE2
 #define RAV_PALETTE_HAVE_SSE2_SEARCH 1
 // The lowest index among the entries of `palette` (256, reserved byte ignored)
 // nearest to the colour, which must lie within the no-wrap range; four entries

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+RAV_SSE2_FUNCTIONS_BEGIN
+
 namespace rav::palette {
 
 namespace {
@@ -66,5 +68,7 @@ unsigned char nearestEntrySse2(const RGBQUAD* palette, int32_t red, int32_t gree
 }
 
 }  // namespace rav::palette
+
+RAV_SSE2_FUNCTIONS_END
 
 #endif

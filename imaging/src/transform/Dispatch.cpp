@@ -19,7 +19,7 @@ bool cpuHasAvx2() {
 bool isAvailable(InstructionSet set) {
   switch (set) {
     case InstructionSet::Scalar: return true;
-    case InstructionSet::Sse2: return RAV_TRANSFORM_HAS_SSE2 != 0;
+    case InstructionSet::Sse2: return cpuRunsSse2();
     case InstructionSet::Avx2: {
       static const bool available = cpuHasAvx2();
       return available;

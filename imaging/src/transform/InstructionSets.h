@@ -1,15 +1,12 @@
 #pragma once
 
-// Which vector kernels this build compiles. SSE2 is part of every x86-64 target
-// and of 32-bit x86 targets built for it (MSVC's default /arch:SSE2, GCC's -msse2);
-// the AVX2 kernels are compiled for that target alone (by GCC and Clang, which can
-// do so within one file) and run only on CPUs that report AVX2.
+// Which vector kernels this build compiles. SSE2: see Sse2Support.h. The AVX2
+// kernels are compiled for that target alone (by GCC and Clang, which can do so
+// within one file) and run only on CPUs that report AVX2.
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define RAV_TRANSFORM_HAS_SSE2 1
-#else
-#define RAV_TRANSFORM_HAS_SSE2 0
-#endif
+#include "../Sse2Support.h"
+
+#define RAV_TRANSFORM_HAS_SSE2 RAV_HAS_SSE2
 
 #if RAV_TRANSFORM_HAS_SSE2 && (defined(__GNUC__) || defined(__clang__)) && \
     (defined(__x86_64__) || defined(__i386__))

@@ -13,6 +13,8 @@
 #include "ScalarBlocks.h"
 #include "StreamingLines.h"
 
+RAV_SSE2_FUNCTIONS_BEGIN
+
 namespace rav::transform {
 namespace {
 
@@ -184,5 +186,7 @@ const KernelTable& sse2Kernels() {
 }
 
 }  // namespace rav::transform
+
+RAV_SSE2_FUNCTIONS_END
 
 #endif

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InstructionSets.h"
 #include "Streaming.h"
 
 namespace rav::transform {
@@ -19,7 +20,7 @@ struct StreamingLines {
   // Copies `bytes` bytes, streaming the whole 64-byte lines of the target. A
   // line is either streamed or stored whole: a streamed store to a line that
   // ordinary stores have cached would first have to flush it.
-  static void stream(uint8_t* to, const uint8_t* from, size_t bytes) {
+  RAV_SSE2_FUNCTION static void stream(uint8_t* to, const uint8_t* from, size_t bytes) {
     size_t head = unitsToBoundary<1, kLineBytes>(to);
     if (head > bytes) head = bytes;
     const size_t end = head + (bytes - head) / kLineBytes * kLineBytes;
@@ -29,11 +30,11 @@ struct StreamingLines {
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
     std::memcpy(to + end, from + end, bytes - end);
   }
-  static void prefetch(const uint8_t* address) {
+  RAV_SSE2_FUNCTION static void prefetch(const uint8_t* address) {
     _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0);
   }
   // Orders the streamed stores before any later store, as ordinary stores are.
-  static void fence() { _mm_sfence(); }
+  RAV_SSE2_FUNCTION static void fence() { _mm_sfence(); }
 };
 
 }  // namespace rav::transform
