@@ -10,9 +10,11 @@ install(TARGETS rav_Transform EXPORT rav_TransformTargets
 # The engine libraries that rav_Transform links, beside it (found through
 # $ORIGIN). Their headers are not installed: their include directories are
 # declared for the build tree only.
-install(TARGETS engine_log engine_bitmap EXPORT rav_TransformTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(RAV_TRANSFORM_PLUGIN)
+  install(TARGETS engine_log engine_bitmap EXPORT rav_TransformTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/imaging/include/rav_Transform
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/rav_Transform/Export.h
@@ -27,6 +29,10 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rav_TransformConfig.cmak
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/rav_TransformConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 # pkg-config users get the Lua library that resolves the plug-in's Lua API.
+set(RAV_TRANSFORM_PC_REQUIRES "")
+if(RAV_TRANSFORM_PLUGIN)
+  set(RAV_TRANSFORM_PC_REQUIRES "Requires: lua5.1")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/rav_Transform.pc.in
   ${PROJECT_BINARY_DIR}/rav_Transform.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/rav_Transform.pc

@@ -14,7 +14,7 @@
 
 using palettes::entry;
 using palettes::Palette;
-using rav::palette::SearchPath;
+using rav::palette::TableSearchPath;
 
 namespace {
 
@@ -85,25 +85,25 @@ std::vector<NamedPalette> testPalettes() {
   return all;
 }
 
-class ColorTablePath : public testing::TestWithParam<SearchPath> {};
+class ColorTablePath : public testing::TestWithParam<TableSearchPath> {};
 
-std::string nameOf(SearchPath path) {
+std::string nameOf(TableSearchPath path) {
   switch (path) {
-    case SearchPath::Scalar: return "Scalar";
-    case SearchPath::Sse2: return "Sse2";
-    case SearchPath::Avx2: return "Avx2";
+    case TableSearchPath::Scalar: return "Scalar";
+    case TableSearchPath::Sse2: return "Sse2";
+    case TableSearchPath::Avx2: return "Avx2";
   }
   return "Unknown";
 }
 
-std::string pathName(const testing::TestParamInfo<SearchPath>& info) {
+std::string pathName(const testing::TestParamInfo<TableSearchPath>& info) {
   return nameOf(info.param);
 }
 
 }  // namespace
 
 namespace rav::palette {
-void PrintTo(SearchPath path, std::ostream* out) {
+void PrintTo(TableSearchPath path, std::ostream* out) {
   *out << nameOf(path);
 }
 }  // namespace rav::palette
@@ -126,13 +126,14 @@ TEST_P(ColorTablePath, WholeTableEqualsTheStraightforwardSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, ColorTablePath,
-                         testing::Values(SearchPath::Scalar, SearchPath::Sse2, SearchPath::Avx2),
+                         testing::Values(TableSearchPath::Scalar, TableSearchPath::Sse2,
+                                         TableSearchPath::Avx2),
                          pathName);
 
 TEST(ColorTablePath, ScalarIsAlwaysSupported) {
-  EXPECT_TRUE(rav::palette::isSupported(SearchPath::Scalar));
+  EXPECT_TRUE(rav::palette::isSupported(TableSearchPath::Scalar));
 #if defined(__x86_64__)
-  EXPECT_TRUE(rav::palette::isSupported(SearchPath::Sse2));
+  EXPECT_TRUE(rav::palette::isSupported(TableSearchPath::Sse2));
 #endif
 }
 
@@ -142,7 +143,7 @@ TEST(ColorTablePath, ScalarIsAlwaysSupported) {
 TEST(ExactSearchSse2, MatchesTheStraightforwardSearchWhereNoSumWraps) {
   std::mt19937 generator(17);
   std::uniform_int_distribution<int> wide(rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh);
-  std::uniform_int_distribution<int> near(-40, 295);
+  std::uniform_int_distribution<int> nearby(-40, 295);
   const int edges[] = {rav::palette::kNoWrapLow,      rav::palette::kNoWrapLow + 1, -1, 0, 255, 256,
                        rav::palette::kNoWrapHigh - 1, rav::palette::kNoWrapHigh};
   for (const NamedPalette& p : testPalettes()) {
@@ -155,7 +156,7 @@ TEST(ExactSearchSse2, MatchesTheStraightforwardSearchWhereNoSumWraps) {
     };
     for (int n = 0; n < 3000; ++n) {
       expectSame(wide(generator), wide(generator), wide(generator));
-      expectSame(near(generator), near(generator), near(generator));
+      expectSame(nearby(generator), nearby(generator), nearby(generator));
     }
     for (int r : edges) {
       for (int g : edges) {

@@ -155,7 +155,7 @@ TEST(ColorMath, EveryCellMatchesTheStraightforwardSearch) {
 TEST(ColorMath, SearchOutsideTheByteRangeMatchesTheStraightforwardSearch) {
   std::mt19937 generator(42);
   std::uniform_int_distribution<int> wide(-30000, 30000);
-  std::uniform_int_distribution<int> near(-300, 560);
+  std::uniform_int_distribution<int> nearby(-300, 560);
   const std::vector<int> extremes = {-30000, -26754,    -26499,    -256,  -1,    256,    26754,
                                      30000,  INT32_MIN, INT32_MAX, 65535, 65536, -65536, 46341};
   for (uint32_t seed = 1; seed <= 4; ++seed) {
@@ -170,8 +170,8 @@ TEST(ColorMath, SearchOutsideTheByteRangeMatchesTheStraightforwardSearch) {
     };
     for (int n = 0; n < 20000; ++n) {
       expectSame(wide(generator), wide(generator), wide(generator));
-      expectSame(near(generator), near(generator), near(generator));
-      expectSame(wide(generator), near(generator) / 4, near(generator));
+      expectSame(nearby(generator), nearby(generator), nearby(generator));
+      expectSame(wide(generator), nearby(generator) / 4, nearby(generator));
     }
     for (int r : extremes) {
       for (int g : extremes) {

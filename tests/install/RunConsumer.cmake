@@ -22,9 +22,16 @@ endif()
 file(REMOVE_RECURSE ${PREFIX} ${CONSUMER_BUILD})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${CONSUMER_BUILD} -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${flags}" ${toolchain})
+    -DCMAKE_PREFIX_PATH=${PREFIX} -Drav_Transform_DIR=${PREFIX}/lib/cmake/rav_Transform
+    "-DCMAKE_CXX_FLAGS=${flags}" ${toolchain})
 run(${CMAKE_COMMAND} --build ${CONSUMER_BUILD})
-run(${CONSUMER_BUILD}/consumer)
+# A cross-built consumer runs under the build's emulator, finding the library
+# in the prefix.
+set(ENV{RAV_WINEPATH} ${PREFIX}/bin)
+run(${EMULATOR} ${CONSUMER_BUILD}/consumer${EXECUTABLE_SUFFIX})
+if(NOT WITH_PKG_CONFIG)
+  return()
+endif()
 
 # The same program through the pkg-config file, with nothing but its flags.
 find_program(PKG_CONFIG pkg-config REQUIRED)

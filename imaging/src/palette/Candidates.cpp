@@ -54,17 +54,17 @@ void loadCandidates(const RGBQUAD* palette, CandidateSet& all) {
 void selectCandidates(const CandidateSet& from, const ColorBox& box, CandidateSet& selected) {
   int32_t bound = INT32_MAX;
   for (int i = 0; i < from.count; ++i) {
-    const int32_t far = square(farthest(from.red[i], box.low[0], box.high[0])) +
-                        square(farthest(from.green[i], box.low[1], box.high[1])) +
-                        square(farthest(from.blue[i], box.low[2], box.high[2]));
-    bound = std::min(bound, far);
+    const int32_t farSquare = square(farthest(from.red[i], box.low[0], box.high[0])) +
+                              square(farthest(from.green[i], box.low[1], box.high[1])) +
+                              square(farthest(from.blue[i], box.low[2], box.high[2]));
+    bound = std::min(bound, farSquare);
   }
   selected.count = 0;
   for (int i = 0; i < from.count; ++i) {
-    const int32_t near = square(nearest(from.red[i], box.low[0], box.high[0])) +
-                         square(nearest(from.green[i], box.low[1], box.high[1])) +
-                         square(nearest(from.blue[i], box.low[2], box.high[2]));
-    if (near <= bound) copyCandidate(from, i, selected);
+    const int32_t nearSquare = square(nearest(from.red[i], box.low[0], box.high[0])) +
+                               square(nearest(from.green[i], box.low[1], box.high[1])) +
+                               square(nearest(from.blue[i], box.low[2], box.high[2]));
+    if (nearSquare <= bound) copyCandidate(from, i, selected);
   }
 }
 

@@ -38,37 +38,38 @@ void searchOuterBlock(const CellBlock& outer, const CandidateSet& all, BlockKern
   }
 }
 
-BlockKernel kernelFor(SearchPath path) {
+BlockKernel kernelFor(TableSearchPath path) {
   switch (path) {
 #ifdef RAV_PALETTE_HAVE_SSE2
-    case SearchPath::Sse2: return nearestInBlockSse2;
+    case TableSearchPath::Sse2: return nearestInBlockSse2;
 #endif
 #ifdef RAV_PALETTE_HAVE_AVX2
-    case SearchPath::Avx2: return nearestInBlockAvx2;
+    case TableSearchPath::Avx2: return nearestInBlockAvx2;
 #endif
     default: return nearestInBlockScalar;
   }
 }
 
-SearchPath fastestPath() {
-  static const SearchPath path = isSupported(SearchPath::Avx2)   ? SearchPath::Avx2
-                                 : isSupported(SearchPath::Sse2) ? SearchPath::Sse2
-                                                                 : SearchPath::Scalar;
+TableSearchPath fastestPath() {
+  static const TableSearchPath path = isSupported(TableSearchPath::Avx2) ? TableSearchPath::Avx2
+                                      : isSupported(TableSearchPath::Sse2)
+                                          ? TableSearchPath::Sse2
+                                          : TableSearchPath::Scalar;
   return path;
 }
 
 }  // namespace
 
-bool isSupported(SearchPath path) {
+bool isSupported(TableSearchPath path) {
   switch (path) {
-    case SearchPath::Scalar: return true;
-    case SearchPath::Sse2:
+    case TableSearchPath::Scalar: return true;
+    case TableSearchPath::Sse2:
 #ifdef RAV_PALETTE_HAVE_SSE2
       return cpuRunsSse2();
 #else
       return false;
 #endif
-    case SearchPath::Avx2:
+    case TableSearchPath::Avx2:
 #ifdef RAV_PALETTE_HAVE_AVX2
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2");
@@ -83,7 +84,7 @@ void buildColorTable(const RGBQUAD* palette, unsigned char* table) {
   buildColorTable(palette, table, fastestPath());
 }
 
-void buildColorTable(const RGBQUAD* palette, unsigned char* table, SearchPath path) {
+void buildColorTable(const RGBQUAD* palette, unsigned char* table, TableSearchPath path) {
   const BlockKernel kernel = kernelFor(path);
   CandidateSet all;
   loadCandidates(palette, all);

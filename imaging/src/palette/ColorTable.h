@@ -5,10 +5,10 @@
 namespace rav::palette {
 
 // The ways the table can be built; all give the same table.
-enum class SearchPath { Scalar, Sse2, Avx2 };
+enum class TableSearchPath { Scalar, Sse2, Avx2 };
 
 // Whether this build and this processor can run `path`.
-bool isSupported(SearchPath path);
+bool isSupported(TableSearchPath path);
 
 // Fills the 65,536-entry `table`: for every cell, the index of the entry of
 // `palette` (256 entries, reserved byte ignored) nearest to the cell's corner in
@@ -19,6 +19,6 @@ bool isSupported(SearchPath path);
 void buildColorTable(const RGBQUAD* palette, unsigned char* table);
 
 // The same through a given path, which must be supported.
-void buildColorTable(const RGBQUAD* palette, unsigned char* table, SearchPath path);
+void buildColorTable(const RGBQUAD* palette, unsigned char* table, TableSearchPath path);
 
 }  // namespace rav::palette

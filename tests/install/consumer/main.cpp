@@ -1,18 +1,22 @@
 // Uses the three exported classes through the installed headers and library
-// only, as another engine module would; loads no Lua. Also forks, as a host
-// with worker processes does: loading the library must not keep a child from
-// exiting.
+// only, as another engine module would; loads no Lua. On POSIX systems it also
+// forks, as a host with worker processes does: loading the library must not
+// keep a child from exiting.
 #include <rav_Transform/ColorMath.h>
 #include <rav_Transform/ImageConvertor.h>
 #include <rav_Transform/ImageTransform.h>
+
+#include <cstdio>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
+#endif
 
 namespace {
 
@@ -44,6 +48,11 @@ bool mapsBlackAndWhite() {
   return indices[0] == 0 && indices[1] == 1;
 }
 
+#if defined(_WIN32)
+bool forkedChildExits() {
+  return true;
+}  // Windows has no fork
+#else
 // A child that calls exit(0) ends within seconds (it is killed otherwise).
 bool forkedChildExits() {
   const pid_t child = fork();
@@ -61,6 +70,7 @@ bool forkedChildExits() {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
 
 }  // namespace
 
