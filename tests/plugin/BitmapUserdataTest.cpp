@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "CheckBitmap.h"
@@ -149,6 +151,63 @@ TEST(PushBitmap, WithoutTheRegistryEntryTheImageHasNoMetatable) {
   lua_pushcfunction(L, checkTop);
   lua_insert(L, 1);
   EXPECT_NE(lua_pcall(L, 1, 0, 0), 0);
+  lua_close(L);
+  delete bitmap;
+}
+
+// A Lua allocator that hands out blocks from one arena, mapped where the low 32
+// bits of its addresses are at or above 2^31 (on 32-bit hosts, the upper half
+// of the address space, where small allocations seldom land). Nothing is freed
+// before the arena goes.
+class HighArena {
+ public:
+  static constexpr std::size_t kBytes = std::size_t{64} << 20;
+  HighArena() {
+    const uintptr_t hint =
+        sizeof(void*) == 4 ? uintptr_t{0x90000000u} : static_cast<uintptr_t>(0x6000A0000000ull);
+    void* base = mmap(reinterpret_cast<void*>(hint), kBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base != MAP_FAILED) base_ = static_cast<unsigned char*>(base);
+  }
+  ~HighArena() {
+    if (base_ != nullptr) munmap(base_, kBytes);
+  }
+  // Whether every block lies at a low word of 2^31 or more.
+  bool high() const {
+    return base_ != nullptr && (reinterpret_cast<uintptr_t>(base_) & 0xFFFFFFFFu) >= 0x80000000u &&
+           (reinterpret_cast<uintptr_t>(base_ + kBytes) & 0xFFFFFFFFu) >= 0x80000000u;
+  }
+  static void* allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto& arena = *static_cast<HighArena*>(self);
+    if (newSize == 0) return nullptr;
+    const std::size_t size = (newSize + 15) / 16 * 16;
+    if (arena.used_ + size > kBytes) return nullptr;
+    void* made = arena.base_ + arena.used_;
+    arena.used_ += size;
+    if (block != nullptr) std::memcpy(made, block, oldSize < newSize ? oldSize : newSize);
+    return made;
+  }
+
+ private:
+  unsigned char* base_ = nullptr;
+  std::size_t used_ = 0;
+};
+
+// The identity is the record's address as a signed word: negative from 2^31 up.
+TEST(PushBitmap, ARecordAtOrAbove2To31HasANegativeIdentity) {
+  HighArena arena;
+  if (!arena.high()) GTEST_SKIP() << "no arena could be mapped at a high address";
+  lua_State* L = lua_newstate(HighArena::allocate, &arena);
+  if (L == nullptr) GTEST_SKIP() << "this Lua takes no allocator of its own";
+  LogCapture log(log4cplus::ALL_LOG_LEVEL);
+  auto* bitmap = new BitmapBuffer(2, 2, kBitmapGray);
+  const LBitmap* record = pushBitmap(L, bitmap);
+  EXPECT_LT(record->id, 0);
+  EXPECT_EQ(static_cast<uint32_t>(record->id),
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)));
+  ASSERT_EQ(log.records().size(), 3u);
+  EXPECT_EQ(log.records()[0].message, "pushBitmap : " + std::to_string(record->id));
+  EXPECT_EQ(log.records()[0].message.rfind("pushBitmap : -", 0), 0u);
   lua_close(L);
   delete bitmap;
 }
