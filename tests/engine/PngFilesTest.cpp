@@ -310,7 +310,7 @@ TEST_F(PngFiles, ChunksThatClaimGigabytesAreRefusedBeforeMemoryIsTaken) {
   for (const char* name : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "iCCP", "PLTE", "ruSt"}) {
     SCOPED_TRACE(name);
     std::vector<char> claim = signatureAndHeader;
-    for (char byte : {'\x7A', '\x00', '\x00', '\x0C'}) claim.push_back(byte);
+    appendBigEndian32(claim, 0x7A00000C);
     claim.insert(claim.end(), name, name + 4);
     writeBytes(path("claim.png"), claim);
     EXPECT_TRUE(refusedWithinMemory(path("claim.png"), "the file is truncated"));

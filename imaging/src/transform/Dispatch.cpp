@@ -41,7 +41,7 @@ const KernelTable& kernelTable(InstructionSet set) {
 #if RAV_TRANSFORM_HAS_AVX2
     case InstructionSet::Avx2: return avx2Kernels();
 #endif
-#if RAV_TRANSFORM_HAS_SSE2
+#if RAV_HAS_SSE2
     case InstructionSet::Sse2: return sse2Kernels();
 #endif
     default: return scalarKernels();

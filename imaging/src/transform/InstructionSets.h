@@ -6,9 +6,7 @@
 
 #include "../Sse2Support.h"
 
-#define RAV_TRANSFORM_HAS_SSE2 RAV_HAS_SSE2
-
-#if RAV_TRANSFORM_HAS_SSE2 && (defined(__GNUC__) || defined(__clang__)) && \
+#if RAV_HAS_SSE2 && (defined(__GNUC__) || defined(__clang__)) && \
     (defined(__x86_64__) || defined(__i386__))
 #define RAV_TRANSFORM_HAS_AVX2 1
 #else

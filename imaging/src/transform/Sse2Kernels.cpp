@@ -4,7 +4,7 @@
 
 #include "InstructionSets.h"
 
-#if RAV_TRANSFORM_HAS_SSE2
+#if RAV_HAS_SSE2
 
 #include <emmintrin.h>
 
