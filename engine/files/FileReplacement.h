@@ -5,11 +5,13 @@
 // sure it is complete, then renames it over the old one. A save that fails at
 // any point leaves the path exactly as it was and removes only the new file.
 //
-// A symbolic link at the path stays a link: the file it leads to is the one
-// replaced. The new file gets the permissions a plainly created file gets
-// (0666 less the umask). Where the path names something that is not a regular
-// file (a device such as /dev/null), there is nothing to replace: the bytes
-// are written to it directly, and nothing is removed on failure.
+// On POSIX systems a symbolic link at the path stays a link: the file it leads
+// to is the one replaced, and the new file gets the permissions a plainly
+// created file gets (0666 less the umask). On Windows the new file is moved
+// over what lies at the path (MoveFileEx), since rename() does not replace.
+// Where the path names something that is not a file on a disk (a device such
+// as /dev/null or NUL), there is nothing to replace: the bytes are written to
+// it directly, and nothing is removed on failure.
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
 #include "HostRun.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+
+#include "ModuleSearch.h"
 
 namespace {
 
@@ -37,17 +37,11 @@ int addTraceback(lua_State* L) {
 // Puts the folders where the engine module is built and installed, relative
 // to the program, first in package.cpath. Raises on a Lua error.
 void findModulesBesideProgram(lua_State* L) {
-  char program[4096];
-  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-  if (length <= 0) return;
-  program[length] = '\0';
-  char* slash = std::strrchr(program, '/');
-  if (slash == nullptr) return;
-  *slash = '\0';
+  char patterns[8192];
+  if (!modulePatternsBesideProgram(patterns, sizeof patterns)) return;
   lua_getfield(L, LUA_GLOBALSINDEX, "package");
   lua_getfield(L, -1, "cpath");
-  lua_pushfstring(L, "%s/../lib/?.so;%s/../" ENGINE_INSTALL_LIBDIR "/?.so;%s", program, program,
-                  lua_tostring(L, -1));
+  lua_pushfstring(L, "%s%s", patterns, lua_tostring(L, -1));
   lua_setfield(L, -3, "cpath");
   lua_settop(L, -3);
 }

@@ -1,3 +1,4 @@
+#include "EngineModuleExport.h"
 #include "ImageValue.h"
 #include "ModuleFunctions.h"
 
@@ -23,7 +24,7 @@ const luaL_Reg kEngineFunctions[] = {
 
 // require "engine": registers the "LBitmap" metatable and returns the module
 // table (also stored as the global `engine`). May raise a Lua memory error.
-extern "C" __attribute__((visibility("default"))) int luaopen_engine(lua_State* L) {
+extern "C" ENGINE_MODULE_EXPORT int luaopen_engine(lua_State* L) {
   registerImageMetatable(L);
   luaL_register(L, "engine", kEngineFunctions);
   return 1;

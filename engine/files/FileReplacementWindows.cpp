@@ -1,0 +1,155 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "FileReplacement.h"
+
+namespace {
+
+// The errno value closest to the system error `error`.
+int errnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
+
+bool failWithSystemError() {
+  errno = errnoOf(GetLastError());
+  return false;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) return std::string();
+  return path.substr(0, separator + 1);
+}
+
+// Whether `path` names an existing file on a disk (not a device such as NUL);
+// `exists` tells whether anything is there at all.
+bool isDiskFile(const std::string& path, bool& exists) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (!exists) return false;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  return disk;
+}
+
+// A new file beside `target`, created exclusively and opened for writing
+// alone; its stream, or null with errno set.
+std::FILE* createBeside(const std::string& target, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = folderOf(target);
+  const std::string base = target.substr(folder.size());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "." + base + "." + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(counter.fetch_add(1)) + ".new";
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      failWithSystemError();
+      return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+      CloseHandle(file);
+      DeleteFileA(name.c_str());
+      errno = EMFILE;
+      return nullptr;
+    }
+    std::FILE* stream = _fdopen(descriptor, "wb");
+    if (stream != nullptr) return stream;
+    const int error = errno;
+    _close(descriptor);
+    DeleteFileA(name.c_str());
+    errno = error;
+    return nullptr;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() {
+  discard();
+}
+
+bool FileReplacement::open(const char* path) {
+  discard();
+  target_ = path;
+  bool exists = false;
+  if (!isDiskFile(target_, exists) && exists) {
+    // A device: there is nothing to replace.
+    stream_ = std::fopen(target_.c_str(), "wb");
+    return stream_ != nullptr;
+  }
+  stream_ = createBeside(target_, temporary_);
+  if (stream_ == nullptr) temporary_.clear();
+  return stream_ != nullptr;
+}
+
+bool FileReplacement::commit() {
+  if (stream_ == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  bool complete = std::fflush(stream_) == 0;
+  int error = errno;
+  if (complete && !temporary_.empty() &&
+      !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_))))) {
+    complete = failWithSystemError();
+    error = errno;
+  }
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (complete && !closed) error = errno;
+  complete = complete && closed;
+  if (complete && !temporary_.empty()) {
+    // rename() does not replace an existing file on Windows.
+    complete = MoveFileExA(temporary_.c_str(), target_.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (complete)
+      temporary_.clear();
+    else
+      error = errnoOf(GetLastError());
+  }
+  discard();
+  errno = error;
+  return complete;
+}
+
+void FileReplacement::discard() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
+  temporary_.clear();
+}
