@@ -8,11 +8,15 @@
 
 struct lua_State;
 
+// The interface is functions alone. On Windows its users declare them without
+// dllimport: calls then bind through the import library's stubs, so that the
+// same objects link with the library's DLL or with a program's own definitions
+// (the plug-in's tests link a fake library).
 #if defined(_WIN32)
 #if defined(BITMAP_LIBRARY_BUILD)
 #define BITMAP_LIBRARY_API __declspec(dllexport)
 #else
-#define BITMAP_LIBRARY_API __declspec(dllimport)
+#define BITMAP_LIBRARY_API
 #endif
 #else
 #define BITMAP_LIBRARY_API __attribute__((visibility("default")))

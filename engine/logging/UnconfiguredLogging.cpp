@@ -3,7 +3,7 @@
 // configured log4cplus before:
 //
 // - It stops log4cplus's pool of worker threads, which log4cplus starts as soon
-//   as it is loaded. A process made by fork() has none of those threads, and
+//   as it is loaded (see LogThreadPool.h). A process made by fork() has none of those threads, and
 //   its exit() then waits forever for them in log4cplus's clean-up; without
 //   the pool, a forked child exits as any process does. The pool serves only
 //   asynchronous appenders (AsyncAppend), which the engine does not use and the
@@ -17,11 +17,7 @@
 #include <log4cplus/loglevel.h>
 #include <log4cplus/nullappender.h>
 
-// Exported by log4cplus 2.0 (and called by its own deinitialize()), but not
-// declared in its installed headers.
-namespace log4cplus {
-void shutdownThreadPool();
-}  // namespace log4cplus
+#include "LogThreadPool.h"
 
 namespace {
 
@@ -36,7 +32,7 @@ struct QuietUntilConfigured {
   QuietUntilConfigured() noexcept {
     try {
       if (anyAppender()) return;
-      log4cplus::shutdownThreadPool();
+      stopLogThreadPool();
       log4cplus::Logger root = log4cplus::Logger::getRoot();
       root.addAppender(log4cplus::SharedAppenderPtr(new log4cplus::NullAppender()));
       root.setLogLevel(log4cplus::OFF_LOG_LEVEL);

@@ -1,5 +1,9 @@
 #include "ImageValue.h"
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
 namespace {
 
 // Releases the image once; a script may call it by hand, so the argument is
@@ -15,9 +19,12 @@ int collectImage(lua_State* L) {
 int describeImage(lua_State* L) {
   const LBitmap* record = checkImage(L, 1);
   const BitmapBuffer& image = *record->bitmap;
-  lua_pushfstring(L, "LBitmap %fx%f type %d (%p)", static_cast<lua_Number>(image.width),
+  // The address as 0x and hex digits on every system (%p's form varies).
+  char address[2 + 2 * sizeof(void*) + 1];
+  std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(record));
+  lua_pushfstring(L, "LBitmap %fx%f type %d (%s)", static_cast<lua_Number>(image.width),
                   static_cast<lua_Number>(image.height), static_cast<int>(image.imageType),
-                  static_cast<const void*>(record));
+                  address);
   return 1;
 }
 

@@ -186,6 +186,9 @@ void clearRowPadding(BitmapBuffer& image) {
 BitmapBuffer* decode(const char* path, PngFault& fault) {
   const FilePtr file(std::fopen(path, "rb"));
   if (file == nullptr) {
+    // Windows refuses to open a folder as "Permission denied"; say what it is.
+    struct stat status {};
+    if (errno == EACCES && stat(path, &status) == 0 && S_ISDIR(status.st_mode)) errno = EISDIR;
     setFault(fault, "%s", std::strerror(errno));
     return nullptr;
   }

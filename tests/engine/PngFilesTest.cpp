@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BitmapPixels.h"
-#include "ChildProcess.h"
+#include "PeakMemory.h"
 #include "PngRead.h"
 #include "PngWrite.h"
 #include "ScratchFolder.h"
@@ -260,19 +260,17 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   }
 }
 
-// Loads `file` in a child process: true when it is refused with a fault that
-// holds `expected`, while the child's peak memory stays within 64 MiB of an
-// idle child's.
+// Loads `file`: true when it is refused with a fault that holds `expected`,
+// while the process's peak memory grows by less than 64 MiB.
 bool refusedWithinMemory(const std::string& file, const char* expected) {
   constexpr long kPeakAllowanceKiB = 64 * 1024;
-  static const long idle = runInChild([] { return 0; }).peakKiB;
-  const ChildOutcome outcome = runInChild([&] {
-    PngFault fault{};
-    if (readPng(file.c_str(), fault) != nullptr) return 1;
-    return std::strstr(fault.text, expected) != nullptr ? 0 : 2;
-  });
-  EXPECT_LT(outcome.peakKiB, idle + kPeakAllowanceKiB);
-  return outcome.exited && outcome.status == 0;
+  const long before = peakMemoryKiB();
+  EXPECT_GT(before, 0);
+  PngFault fault{};
+  const BitmapPtr image(readPng(file.c_str(), fault));
+  EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB);
+  EXPECT_NE(std::strstr(fault.text, expected), nullptr) << fault.text;
+  return image == nullptr && std::strstr(fault.text, expected) != nullptr;
 }
 
 // Headers of a few dozen bytes that claim enormous images are refused before

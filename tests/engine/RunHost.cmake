@@ -1,5 +1,7 @@
-# Runs engine-host once and checks its exit status and output.
+# Runs engine-host once and checks its exit status and output, read with the
+# platform's line ends as \n.
 #   HOST     the program           ARGS   its arguments, separated by |
+#   EMULATOR what runs HOST (optional: a cross-built host's emulator)
 #   WORK     working folder        INPUT  file for standard input (optional)
 #   EXIT     expected exit status
 #   STDOUT / STDERR    regular expressions the streams must match (optional)
@@ -14,12 +16,14 @@ set(input)
 if(INPUT)
   set(input INPUT_FILE ${INPUT})
 endif()
-execute_process(COMMAND ${HOST} ${arguments}
+execute_process(COMMAND ${EMULATOR} ${HOST} ${arguments}
   WORKING_DIRECTORY ${WORK}
   ${input}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
+string(REPLACE "\r\n" "\n" out "${out}")
+string(REPLACE "\r\n" "\n" err "${err}")
 set(report "engine-host ${arguments}\nexit status ${status}\n--- stdout:\n${out}--- stderr:\n${err}---")
 
 if(NOT status STREQUAL "${EXIT}")
@@ -42,6 +46,7 @@ if(DEFINED FILE)
     message(FATAL_ERROR "${FILE} was not written\n${report}")
   endif()
   file(READ "${FILE}" content)
+  string(REPLACE "\r\n" "\n" content "${content}")
   if(NOT content MATCHES "${FILE_MATCHES}")
     message(FATAL_ERROR "${FILE} does not match ${FILE_MATCHES}:\n${content}\n${report}")
   endif()

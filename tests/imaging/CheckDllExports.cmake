@@ -1,5 +1,7 @@
 # Fails unless LIBRARY (rav_Transform.dll) exports exactly the three classes:
-# their members, vtables and type information. OBJDUMP reads its export table.
+# their members, vtables and type information, and with PLUGIN on the plug-in's
+# entry register_in_engine, under that plain name. OBJDUMP reads its export
+# table.
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "failed: ${OBJDUMP} -p ${LIBRARY}")
@@ -13,7 +15,9 @@ if(count EQUAL 0)
 endif()
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${entry}")
-  if(NOT name MATCHES "^_Z(N|T[IV])[0-9]+(CImageTransform|CColorMath|CImageConvertor)")
+  if(PLUGIN AND name STREQUAL "register_in_engine")
+    set(entry_found TRUE)
+  elseif(NOT name MATCHES "^_Z(N|T[IV])[0-9]+(CImageTransform|CColorMath|CImageConvertor)")
     message(FATAL_ERROR "${LIBRARY} exports ${name}, which is not part of its interface")
   endif()
 endforeach()
@@ -22,3 +26,6 @@ foreach(class CImageTransform CColorMath CImageConvertor)
     message(FATAL_ERROR "${LIBRARY} does not export ${class}")
   endif()
 endforeach()
+if(PLUGIN AND NOT entry_found)
+  message(FATAL_ERROR "${LIBRARY} does not export register_in_engine:\n${names}")
+endif()

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +6,7 @@
 #include <sstream>
 
 #include "CheckBitmap.h"
+#include "MemoryAtAddress.h"
 #include "OutputCapture.h"
 #include "PluginFixture.h"
 
@@ -165,12 +165,10 @@ class HighArena {
   HighArena() {
     const uintptr_t hint =
         sizeof(void*) == 4 ? uintptr_t{0x90000000u} : static_cast<uintptr_t>(0x6000A0000000ull);
-    void* base = mmap(reinterpret_cast<void*>(hint), kBytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base != MAP_FAILED) base_ = static_cast<unsigned char*>(base);
+    base_ = static_cast<unsigned char*>(mapMemoryAt(hint, kBytes));
   }
   ~HighArena() {
-    if (base_ != nullptr) munmap(base_, kBytes);
+    if (base_ != nullptr) unmapMemory(base_, kBytes);
   }
   // Whether every block lies at a low word of 2^31 or more.
   bool high() const {

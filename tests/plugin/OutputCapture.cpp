@@ -3,38 +3,33 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <stdexcept>
-#include <vector>
 
 OutputCapture::OutputCapture(int descriptor) : descriptor_(descriptor) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rav_plugin_XXXXXX").string();
-  std::vector<char> path(pattern.begin(), pattern.end());
-  path.push_back('\0');
-  file_ = mkstemp(path.data());
-  if (file_ < 0) throw std::runtime_error("cannot create a capture file");
-  path_ = path.data();
+  const std::string name = "rav_plugin_" + std::to_string(std::random_device{}()) + ".txt";
+  path_ = (std::filesystem::temp_directory_path() / name).string();
+  file_ = std::fopen(path_.c_str(), "w+");
+  if (file_ == nullptr) throw std::runtime_error("cannot create a capture file");
   std::fflush(nullptr);
   saved_ = dup(descriptor_);
-  dup2(file_, descriptor_);
+  dup2(fileno(file_), descriptor_);
 }
 
 OutputCapture::~OutputCapture() {
   std::fflush(nullptr);
   dup2(saved_, descriptor_);
   close(saved_);
-  close(file_);
-  unlink(path_.c_str());
+  std::fclose(file_);
+  std::remove(path_.c_str());
 }
 
 std::string OutputCapture::text() const {
   std::fflush(nullptr);
-  std::string text;
-  char block[4096];
-  off_t offset = 0;
-  for (ssize_t got; (got = pread(file_, block, sizeof block, offset)) > 0; offset += got) {
-    text.append(block, static_cast<std::size_t>(got));
-  }
-  return text;
+  // Read as text, so that a platform's line ends come back as \n.
+  std::ifstream in(path_);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }

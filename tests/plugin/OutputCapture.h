@@ -3,6 +3,7 @@
 // Redirects a file descriptor (1 or 2) into a temporary file of its own while
 // alive, so that tests running in parallel never share a file.
 
+#include <cstdio>
 #include <string>
 
 class OutputCapture {
@@ -18,7 +19,7 @@ class OutputCapture {
  private:
   int descriptor_;
   int saved_;
-  int file_;
+  std::FILE* file_;
   std::string path_;
 };
 
