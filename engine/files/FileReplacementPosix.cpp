@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "FileReplacement.h"
+#include "FileReplacementSystem.h"
 
 namespace {
 
@@ -65,58 +65,35 @@ int createBeside(const std::string& target, std::string& name) {
 
 }  // namespace
 
-FileReplacement::~FileReplacement() {
-  discard();
-}
-
-bool FileReplacement::open(const char* path) {
-  discard();
+std::FILE* openReplacement(const char* path, std::string& target, std::string& temporary) {
+  temporary.clear();
   struct stat status {};
   bool exists = false;
-  if (!followLinks(path, target_, status, exists)) return false;
-  if (exists && !S_ISREG(status.st_mode)) {
-    stream_ = std::fopen(target_.c_str(), "wb");
-    return stream_ != nullptr;
-  }
-  const int descriptor = createBeside(target_, temporary_);
+  if (!followLinks(path, target, status, exists)) return nullptr;
+  if (exists && !S_ISREG(status.st_mode)) return std::fopen(target.c_str(), "wb");
+  const int descriptor = createBeside(target, temporary);
   if (descriptor < 0) {
-    temporary_.clear();
-    return false;
+    temporary.clear();
+    return nullptr;
   }
-  stream_ = fdopen(descriptor, "wb");
-  if (stream_ != nullptr) return true;
+  std::FILE* stream = fdopen(descriptor, "wb");
+  if (stream != nullptr) return stream;
   const int error = errno;
   ::close(descriptor);
-  discard();
+  unlink(temporary.c_str());
+  temporary.clear();
   errno = error;
-  return false;
+  return nullptr;
 }
 
-bool FileReplacement::commit() {
-  if (stream_ == nullptr) {
-    errno = EBADF;
-    return false;
-  }
-  bool complete = std::fflush(stream_) == 0;
-  if (complete && !temporary_.empty()) complete = fsync(fileno(stream_)) == 0;
-  int error = errno;
-  const bool closed = std::fclose(stream_) == 0;
-  stream_ = nullptr;
-  if (complete && !closed) error = errno;
-  complete = complete && closed;
-  if (complete && !temporary_.empty()) {
-    complete = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-    if (complete) temporary_.clear();
-    error = errno;
-  }
-  discard();
-  errno = error;
-  return complete;
+bool syncToDisk(std::FILE* stream) {
+  return fsync(fileno(stream)) == 0;
 }
 
-void FileReplacement::discard() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
-  temporary_.clear();
+bool moveOver(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void removeFile(const std::string& path) {
+  unlink(path.c_str());
 }

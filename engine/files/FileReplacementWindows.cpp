@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "FileReplacement.h"
+#include "FileReplacementSystem.h"
 
 namespace {
 
@@ -99,57 +99,28 @@ std::FILE* createBeside(const std::string& target, std::string& name) {
 
 }  // namespace
 
-FileReplacement::~FileReplacement() {
-  discard();
-}
-
-bool FileReplacement::open(const char* path) {
-  discard();
-  target_ = path;
+std::FILE* openReplacement(const char* path, std::string& target, std::string& temporary) {
+  temporary.clear();
+  target = path;
   bool exists = false;
-  if (!isDiskFile(target_, exists) && exists) {
-    // A device: there is nothing to replace.
-    stream_ = std::fopen(target_.c_str(), "wb");
-    return stream_ != nullptr;
-  }
-  stream_ = createBeside(target_, temporary_);
-  if (stream_ == nullptr) temporary_.clear();
-  return stream_ != nullptr;
+  if (!isDiskFile(target, exists) && exists) return std::fopen(target.c_str(), "wb");
+  std::FILE* stream = createBeside(target, temporary);
+  if (stream == nullptr) temporary.clear();
+  return stream;
 }
 
-bool FileReplacement::commit() {
-  if (stream_ == nullptr) {
-    errno = EBADF;
-    return false;
-  }
-  bool complete = std::fflush(stream_) == 0;
-  int error = errno;
-  if (complete && !temporary_.empty() &&
-      !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_))))) {
-    complete = failWithSystemError();
-    error = errno;
-  }
-  const bool closed = std::fclose(stream_) == 0;
-  stream_ = nullptr;
-  if (complete && !closed) error = errno;
-  complete = complete && closed;
-  if (complete && !temporary_.empty()) {
-    // rename() does not replace an existing file on Windows.
-    complete = MoveFileExA(temporary_.c_str(), target_.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (complete)
-      temporary_.clear();
-    else
-      error = errnoOf(GetLastError());
-  }
-  discard();
-  errno = error;
-  return complete;
+bool syncToDisk(std::FILE* stream) {
+  if (FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))))) return true;
+  return failWithSystemError();
 }
 
-void FileReplacement::discard() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
-  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
-  temporary_.clear();
+// rename() does not replace an existing file on Windows.
+bool moveOver(const std::string& from, const std::string& to) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  return failWithSystemError();
+}
+
+void removeFile(const std::string& path) {
+  DeleteFileA(path.c_str());
 }
