@@ -78,15 +78,19 @@ unsigned samplesOf(int colorType) {
 
 // Checks the image size that the header chunk claims before libpng or this
 // reader sizes any memory from it: more than kMaxImagePixels pixels, or more
-// pixel data than the file's bytes could inflate to, is refused. A chunk that
-// is not a well-formed header with its CRC intact is left for libpng to refuse. False with the
-// fault set when refused.
+// pixel data than the file's bytes could inflate to, is refused. So is a file
+// whose first chunk is not the header (libpng would skip an unknown chunk
+// before it, and with it this check). A file too short for a header chunk, or
+// a header whose CRC fails, is left for libpng to refuse. False with the fault
+// set when refused.
 bool claimedSizeIsBacked(const PngSource& source, PngFault& fault) {
   const png_byte* chunk = source.ahead;
-  if (source.aheadBytes != kHeaderChunkBytes || bigEndian32(chunk) != 13 ||
-      std::memcmp(chunk + 4, "IHDR", 4) != 0 ||
-      crc32(crc32(0, nullptr, 0), chunk + 4, 17) != bigEndian32(chunk + 21))
-    return true;
+  if (source.aheadBytes != kHeaderChunkBytes) return true;
+  if (bigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) {
+    setFault(fault, "corrupt or unsupported PNG data (the first chunk is not IHDR)");
+    return false;
+  }
+  if (crc32(crc32(0, nullptr, 0), chunk + 4, 17) != bigEndian32(chunk + 21)) return true;
   const uint32_t width = bigEndian32(chunk + 8);
   const uint32_t height = bigEndian32(chunk + 12);
   if (uint64_t{width} * height > kMaxImagePixels) {

@@ -231,6 +231,11 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   std::vector<char> badHeader = bytes;
   badHeader[16] ^= 0x01;  // the width inside IHDR
   writeBytes(path("bad_header.png"), badHeader);
+  // An unknown ancillary chunk, sound in itself, before the header.
+  std::vector<char> chunkFirst(bytes.begin(), bytes.begin() + 8);
+  appendChunk(chunkFirst, "gAAc", {0, 0, 0, 1});
+  chunkFirst.insert(chunkFirst.end(), bytes.begin() + 8, bytes.end());
+  writeBytes(path("chunk_first.png"), chunkFirst);
   writeBytes(path("text.png"), {'h', 'e', 'l', 'l', 'o', '\n'});
   writeBytes(path("empty.png"), {});
   writeBytes(path("signature_only.png"), std::vector<char>(bytes.begin(), bytes.begin() + 8));
@@ -250,6 +255,7 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
       {"no_end.png", "the file is truncated"},
       {"corrupt.png", "corrupt or unsupported PNG data"},
       {"bad_header.png", "corrupt or unsupported PNG data"},
+      {"chunk_first.png", "corrupt or unsupported PNG data (the first chunk is not IHDR)"},
       {"huge.png", "image of 100000 x 100000 pixels is larger than the 134217728 pixels allowed"},
   };
   for (const Bad& bad : cases) {

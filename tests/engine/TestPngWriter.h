@@ -61,26 +61,27 @@ inline void appendBigEndian32(std::vector<char>& bytes, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
 }
 
+// Appends a chunk of `type` holding `data`, with its length and CRC.
+inline void appendChunk(std::vector<char>& bytes, const char* type, const std::vector<char>& data) {
+  appendBigEndian32(bytes, static_cast<uint32_t>(data.size()));
+  const std::size_t start = bytes.size();
+  bytes.insert(bytes.end(), type, type + 4);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  appendBigEndian32(bytes, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(&bytes[start]),
+                                                       static_cast<uInt>(bytes.size() - start))));
+}
+
 // The bytes of a PNG file that stops after its header and a token IDAT chunk,
 // for headers of any size PNG allows (libpng would refuse to write some of
 // them, and on 32-bit hosts more).
 inline std::vector<char> headerOnlyPng(uint32_t width, uint32_t height, int bitDepth,
                                        int colorType) {
   std::vector<char> bytes = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
-  const auto chunk = [&bytes](const char* type, const std::vector<char>& data) {
-    appendBigEndian32(bytes, static_cast<uint32_t>(data.size()));
-    const std::size_t start = bytes.size();
-    bytes.insert(bytes.end(), type, type + 4);
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    appendBigEndian32(bytes,
-                      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(&bytes[start]),
-                                                  static_cast<uInt>(bytes.size() - start))));
-  };
   std::vector<char> header;
   appendBigEndian32(header, width);
   appendBigEndian32(header, height);
   header.insert(header.end(), {static_cast<char>(bitDepth), static_cast<char>(colorType), 0, 0, 0});
-  chunk("IHDR", header);
-  chunk("IDAT", std::vector<char>(4, 0));
+  appendChunk(bytes, "IHDR", header);
+  appendChunk(bytes, "IDAT", std::vector<char>(4, 0));
   return bytes;
 }
