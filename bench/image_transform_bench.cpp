@@ -54,8 +54,8 @@ struct Shape {
   uint32_t width, height;
   bool targeted;  // 1024 x 1024 is reported only
 };
-const Shape kShapes[] = {{8192, 8192, true}, {65536, 256, true}, {256, 65536, true},
-                         {1024, 1024, false}};
+const Shape kShapes[] = {
+    {8192, 8192, true}, {65536, 256, true}, {256, 65536, true}, {1024, 1024, false}};
 
 // The target of an operation as a multiple of memcpy, or 0 for none.
 double targetOf(const Shape& shape, const NamedOperation& named, uint32_t depth) {
@@ -74,7 +74,8 @@ double targetOf(const Shape& shape, const NamedOperation& named, uint32_t depth)
 }
 
 size_t bytesOf(const Shape& shape, uint32_t depth) {
-  const size_t rowBytes = depth == 1 ? (size_t{shape.width} + 7) / 8 : size_t{shape.width} * depth / 8;
+  const size_t rowBytes =
+      depth == 1 ? (size_t{shape.width} + 7) / 8 : size_t{shape.width} * depth / 8;
   return rowBytes * shape.height;
 }
 
@@ -82,7 +83,8 @@ size_t bytesOf(const Shape& shape, uint32_t depth) {
 // (every shape's sides are multiples of 8, so every operation's destination has
 // the source's byte count).
 struct Buffers {
-  Buffers(const Shape& shape, uint32_t depth) : source(bytesOf(shape, depth)), destination(source.size(), 1) {
+  Buffers(const Shape& shape, uint32_t depth)
+      : source(bytesOf(shape, depth)), destination(source.size(), 1) {
     std::mt19937 generator(shape.width + shape.height + depth);
     for (unsigned char& byte : source) byte = static_cast<unsigned char>(generator() >> 24);
   }
@@ -110,7 +112,8 @@ void registerAll() {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       for (const NamedOperation& named : kOperations) {
-        const auto transform = [shape, depth, operation = named.operation](benchmark::State& state) {
+        const auto transform = [shape, depth,
+                                operation = named.operation](benchmark::State& state) {
           Buffers buffers(shape, depth);
           for (auto _ : state) {
             benchmark::DoNotOptimize(operation(shape.width, shape.height, depth,
@@ -130,7 +133,7 @@ void registerAll() {
 // One contender of a round: memcpy, an operation, or an OpenCV call.
 struct Contender {
   std::string name;
-  double target;  // 0: none
+  double target;                // 0: none
   std::vector<double> seconds;  // one per round
   void (*run)(const Contender&, const Shape&, uint32_t, Buffers&);
   Operation operation;
@@ -140,7 +143,8 @@ struct Contender {
 void runMemcpy(const Contender&, const Shape&, uint32_t, Buffers& buffers) {
   std::memcpy(buffers.destination.data(), buffers.source.data(), buffers.source.size());
 }
-void runOperation(const Contender& contender, const Shape& shape, uint32_t depth, Buffers& buffers) {
+void runOperation(const Contender& contender, const Shape& shape, uint32_t depth,
+                  Buffers& buffers) {
   benchmark::DoNotOptimize(contender.operation(shape.width, shape.height, depth,
                                                buffers.source.data(), buffers.destination.data()));
 }
@@ -188,8 +192,8 @@ std::vector<Contender> contendersOf(const Shape& shape, uint32_t depth) {
   std::vector<Contender> contenders;
   contenders.push_back({"memcpy", 0, {}, &runMemcpy, nullptr, 0});
   for (const NamedOperation& named : kOperations)
-    contenders.push_back({named.name, targetOf(shape, named, depth), {}, &runOperation,
-                          named.operation, 0});
+    contenders.push_back(
+        {named.name, targetOf(shape, named, depth), {}, &runOperation, named.operation, 0});
 #if RAV_BENCH_OPENCV
   if (depth != 1) {
     contenders.push_back({"cv::rotate 90", 0, {}, &runOpenCv, nullptr, cv::ROTATE_90_CLOCKWISE});

@@ -30,13 +30,14 @@ using rav::transform::InstructionSet;
 using reference::Operation;
 
 constexpr InstructionSet kSets[] = {InstructionSet::Scalar, InstructionSet::Sse2,
-                                    InstructionSet::Avx2};
+                                    InstructionSet::Avx2, InstructionSet::Avx512};
 
 const char* nameOf(InstructionSet set) {
   switch (set) {
     case InstructionSet::Scalar: return "Scalar";
     case InstructionSet::Sse2: return "Sse2";
     case InstructionSet::Avx2: return "Avx2";
+    case InstructionSet::Avx512: return "Avx512";
   }
   return "?";
 }

@@ -3,6 +3,8 @@
 // Kernels for 1-bit pixels, as templates on the instruction set's building blocks:
 //
 //   Tile:    static constexpr size_t kRows, kBytes;   (kRows a multiple of 8)
+//            and optionally kBlockRows, kBlockBytes (the quarter turns' blocks,
+//            256 rows of 32 bytes by default);
 //            static void transpose(const uint8_t* source, ptrdiff_t sourceStep,
 //                                  uint8_t* destination, ptrdiff_t destinationStep);
 //            Reads kRows source rows ("lanes") of kBytes bytes, lane l at
@@ -29,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "BitTables.h"
 #include "Kernels.h"
@@ -105,21 +108,38 @@ void quarterTurnBitMatrices(size_t width, size_t height, const uint8_t* source,
   }
 }
 
+// The block of a tile: its own, or 256 rows of 32 bytes.
+template <class Tile, class = void>
+struct BitBlock {
+  static constexpr size_t kRows = 256;
+  static constexpr size_t kBytes = 32;
+};
+template <class Tile>
+struct BitBlock<Tile, std::void_t<decltype(Tile::kBlockRows)>> {
+  static constexpr size_t kRows = Tile::kBlockRows;
+  static constexpr size_t kBytes = Tile::kBlockBytes;
+};
+
 // Rotate90 / Rotate270: destination pixel j of row i comes from source row j
 // (Rotate90) or H-1-j (Rotate270) of column W-1-i (Rotate90) or i (Rotate270).
-// Whole tiles where all their pixels lie inside the image, visited in blocks of
-// 256 destination pixels by 256 source columns (32 bytes of 256 rows on either
-// side, which stay in cache while the block's tiles fill them); 8 x 8 matrices at
-// the right and bottom edges.
-template <class Tile, bool kRotate270>
+// Whole tiles where all their pixels lie inside the image, visited in blocks
+// (by default 256 destination pixels by 256 source columns). The tiles of a
+// block write into a stack copy of the block's pieces of destination rows,
+// which is then copied out piece by piece: with power-of-two row strides the
+// destination rows would compete for a few cache sets and be evicted between
+// the tiles that fill them. 8 x 8 matrices at the right and bottom edges.
+template <class Tile, class Lines, bool kRotate270>
 void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  constexpr size_t kBlockRows = 256;
-  constexpr size_t kBlockBytes = 32;
+  constexpr size_t kBlockRows = BitBlock<Tile>::kRows;
+  constexpr size_t kBlockBytes = BitBlock<Tile>::kBytes;
+  constexpr size_t kPieceBytes = kBlockRows / 8;
   static_assert(kBlockRows % Tile::kRows == 0 && kBlockBytes % Tile::kBytes == 0);
   const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
-  const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(bitRowBytes(height));
+  const size_t destinationRowBytes = bitRowBytes(height);
   const size_t tiledPixels = height - height % Tile::kRows;
   const size_t tiledBytes = width / 8 - (width / 8) % Tile::kBytes;
+  const bool streaming = streams(destinationRowBytes * width);
+  alignas(64) uint8_t pieces[8 * kBlockBytes * kPieceBytes];
 
   for (size_t blockPixel = 0; blockPixel < tiledPixels; blockPixel += kBlockRows) {
     const size_t blockPixelEnd =
@@ -130,16 +150,30 @@ void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t
       for (size_t pixel = blockPixel; pixel < blockPixelEnd; pixel += Tile::kRows) {
         const uint8_t* rows =
             source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes;
-        for (size_t byte = blockByte; byte < blockByteEnd; byte += Tile::kBytes) {
-          uint8_t* target =
-              destination +
-              quarterTurnTargetRow<kRotate270>(width, 8 * byte) * destinationRowBytes + pixel / 8;
-          Tile::transpose(rows + byte, kRotate270 ? -sourceRowBytes : sourceRowBytes, target,
-                          kRotate270 ? destinationRowBytes : -destinationRowBytes);
-        }
+        for (size_t byte = blockByte; byte < blockByteEnd; byte += Tile::kBytes)
+          Tile::transpose(rows + byte, kRotate270 ? -sourceRowBytes : sourceRowBytes,
+                          pieces + 8 * (byte - blockByte) * kPieceBytes + (pixel - blockPixel) / 8,
+                          kPieceBytes);
+      }
+      const size_t pieceBytes = (blockPixelEnd - blockPixel) / 8;
+      for (size_t column = 0; column < 8 * (blockByteEnd - blockByte); ++column) {
+        uint8_t* to =
+            destination +
+            quarterTurnTargetRow<kRotate270>(width, 8 * blockByte + column) * destinationRowBytes +
+            blockPixel / 8;
+        const uint8_t* piece = pieces + column * kPieceBytes;
+        // Whole pieces of a fixed size copy as a few vectors; only those that
+        // start on a line can stream whole lines.
+        if (pieceBytes != kPieceBytes)
+          std::memcpy(to, piece, pieceBytes);
+        else if (streaming && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
+          Lines::stream(to, piece, kPieceBytes);
+        else
+          std::memcpy(to, piece, kPieceBytes);
       }
     }
   }
+  if (streaming) Lines::fence();
   const size_t groups = bitRowBytes(height);
   quarterTurnBitMatrices<kRotate270>(width, height, source, destination, 0, tiledPixels / 8,
                                      tiledBytes, bitRowBytes(width));
@@ -221,8 +255,8 @@ void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uin
 // The five 1-bit kernels of one instruction set.
 template <class Tile, class Reverse, class Lines>
 constexpr DepthKernels bitKernels() {
-  return {&quarterTurnBits<Tile, false>, &reverseRowsBits<Reverse, Lines, true>,
-          &quarterTurnBits<Tile, true>, &reverseRowsBits<Reverse, Lines, false>,
+  return {&quarterTurnBits<Tile, Lines, false>, &reverseRowsBits<Reverse, Lines, true>,
+          &quarterTurnBits<Tile, Lines, true>, &reverseRowsBits<Reverse, Lines, false>,
           &reverseRowOrderBits<Lines>};
 }
 

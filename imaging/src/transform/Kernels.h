@@ -28,7 +28,8 @@ struct KernelTable {
   DepthKernels triples;  // 24 bits per pixel
 };
 
-enum class InstructionSet { Scalar, Sse2, Avx2 };
+// Avx512: AVX-512 F, BW, VL and VBMI with GFNI.
+enum class InstructionSet { Scalar, Sse2, Avx2, Avx512 };
 
 // Whether this build has kernels for `set` and the running CPU can execute them.
 bool isAvailable(InstructionSet set);
@@ -43,5 +44,6 @@ const KernelTable& kernelTable(InstructionSet set);
 const KernelTable& scalarKernels();
 const KernelTable& sse2Kernels();
 const KernelTable& avx2Kernels();
+const KernelTable& avx512Kernels();
 
 }  // namespace rav::transform

@@ -20,16 +20,22 @@ inline bool streams(size_t destinationBytes) {
 // ordinary stores have cached would first have to flush it.
 constexpr size_t kLineBytes = 64;
 
-// The number of units of kUnitBytes from `address` to the first one that starts
-// on a multiple of kBoundary (a power of two); one exists within kBoundary units
-// for units of 1 and 3 bytes.
+// The inverse of an odd `value` modulo a power of two `modulus`.
+constexpr size_t inverseModulo(size_t value, size_t modulus) {
+  size_t inverse = 1;
+  while (value * inverse % modulus != 1) ++inverse;
+  return inverse;
+}
+
+// The number of units of kUnitBytes (an odd number) from `address` to the first
+// one that starts on a multiple of kBoundary (a power of two): the n in
+// 0..kBoundary-1 with offset + n * kUnitBytes = 0 modulo kBoundary.
 template <size_t kUnitBytes, size_t kBoundary = kLineBytes>
 size_t unitsToBoundary(const uint8_t* address) {
-  static_assert(kBoundary > 0 && (kBoundary & (kBoundary - 1)) == 0);
-  const uintptr_t offset = reinterpret_cast<uintptr_t>(address) % kBoundary;
-  size_t units = 0;
-  while ((offset + units * kUnitBytes) % kBoundary != 0) ++units;
-  return units;
+  static_assert(kBoundary > 0 && (kBoundary & (kBoundary - 1)) == 0 && kUnitBytes % 2 == 1);
+  constexpr size_t kInverse = inverseModulo(kUnitBytes, kBoundary);
+  const size_t offset = reinterpret_cast<uintptr_t>(address) % kBoundary;
+  return (kBoundary - offset) % kBoundary * kInverse % kBoundary;
 }
 
 // Units [first, last) of a row of `count` units starting at `row`: the whole
