@@ -235,6 +235,36 @@ struct TripleRowReverse64 {
     return streaming ? reverseTripleRun64<true>(source, destination, pixels, range)
                      : reverseTripleRun64<false>(source, destination, pixels, range);
   }
+  static size_t reversePart(const uint8_t* source, uint8_t* destination, size_t pixels,
+                            size_t begin, size_t end) {
+    return reverseTripleRun64<false>(source, destination, pixels, UnitRange{begin, end});
+  }
+};
+
+// Reversed 8-bit rows: 64-byte vectors over the range, and masked vectors of up
+// to 64 bytes for the pixels around it.
+struct ByteRowReverse64 {
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
+                        bool streaming) {
+    return VectorRowReverse<Avx512Vector>::reverse(source, destination, pixels, range, streaming);
+  }
+  static size_t reversePart(const uint8_t* source, uint8_t* destination, size_t pixels,
+                            size_t begin, size_t end) {
+    const __m512i backwards = _mm512_load_si512(kBackwards.data());
+    for (size_t chunk = begin; chunk < end; chunk += 64) {
+      const size_t count = end - chunk < 64 ? end - chunk : 64;
+      const __mmask64 mask = count == 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
+      // Destination bytes chunk .. chunk + count - 1 are source bytes
+      // pixels - 1 - chunk down to pixels - chunk - count.
+      const __m512i bytes = _mm512_maskz_loadu_epi8(mask, source + pixels - chunk - count);
+      // Byte k takes byte count - 1 - k: the reversed vector moved down.
+      const __m512i shiftedBack =
+          _mm512_sub_epi8(backwards, _mm512_set1_epi8(static_cast<char>(64 - count)));
+      _mm512_mask_storeu_epi8(destination + chunk, mask,
+                              _mm512_permutexvar_epi8(shiftedBack, bytes));
+    }
+    return end;
+  }
 };
 
 // The 64-byte tiles where the image has room for them, the AVX2 tiles of 16

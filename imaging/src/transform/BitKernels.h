@@ -181,10 +181,6 @@ void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t
                                      bitRowBytes(width));
 }
 
-// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
-// bits reversed. Reversing the row's bytes and the bits in each byte puts the
-// source's padding bits first; shifting by their count drops them, and the last
-// destination byte is merged under the mask of its pixels.
 // Destination bytes [begin, end) of a reversed row (see Reverse above), eight at
 // a time as one big-endian word, then one at a time; none of them is the merged
 // last byte.
@@ -209,17 +205,25 @@ inline void reverseBitBytes(const uint8_t* from, uint8_t* to, size_t rowBytes, u
   }
 }
 
+// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
+// bits reversed. Reversing the row's bytes and the bits in each byte puts the
+// source's padding bits first; shifting by their count drops them, and the last
+// destination byte is merged under the mask of its pixels. Rotate180 of rows
+// without padding reverses all rows as one: narrow rows cost no more than wide
+// ones.
 template <class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  const size_t rowBytes = bitRowBytes(width);
-  const unsigned shift = static_cast<unsigned>(8 * rowBytes - width);
-  const bool streaming = streams(rowBytes * height);
+  const bool asOneRow = kReverseRowOrder && width % 8 == 0;
+  const size_t rowBytes = bitRowBytes(width) * (asOneRow ? height : 1);
+  const size_t rows = asOneRow ? 1 : height;
+  const unsigned shift = static_cast<unsigned>(8 * bitRowBytes(width) - width);
+  const bool streaming = streams(rowBytes * rows);
   // With a shift every byte also needs the one before it, which the first source
   // byte (the last destination byte) does not have.
   const size_t wholeBytes = shift == 0 ? rowBytes : rowBytes - 1;
-  for (size_t row = 0; row < height; ++row) {
+  for (size_t row = 0; row < rows; ++row) {
     const uint8_t* from = source + row * rowBytes;
-    uint8_t* to = destination + (kReverseRowOrder ? height - 1 - row : row) * rowBytes;
+    uint8_t* to = destination + (kReverseRowOrder ? rows - 1 - row : row) * rowBytes;
     const UnitRange range = streamedRange<1>(to, wholeBytes, streaming);
     const size_t end = Reverse::reverse(from, to, rowBytes, shift, range, streaming);
     reverseBitBytes(from, to, rowBytes, shift, 0, range.first);

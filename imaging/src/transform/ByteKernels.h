@@ -16,6 +16,12 @@
 //            pixels-1-first .. pixels-end, and returns end; the caller moves the
 //            rest. With `streaming` the range is whole lines (Streaming.h), which
 //            the vectors fill exactly and may stream.
+//            Optionally also
+//            static size_t reversePart(const uint8_t* source, uint8_t* destination,
+//                                      size_t pixels, size_t begin, size_t end);
+//            which writes destination pixels begin .. r-1 of such a row with
+//            ordinary stores and returns r (begin <= r <= end); the caller moves
+//            the pixels a policy leaves one at a time.
 //   Lines:   the streaming stores and prefetches of StreamingLines.h.
 //
 // The reference mapping, with W = width and H = height (pixels, rows):
@@ -28,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Kernels.h"
 #include "Streaming.h"
@@ -105,6 +112,51 @@ void quarterTurnTiles(size_t width, size_t height, const uint8_t* source, uint8_
       {tiledRowEnd, region.rowEnd, region.columnBegin, tiledColumnEnd});
 }
 
+// The pixels from `begin` on that the Reverse policy moves outside its range, if
+// it has a reversePart; returns where it stopped.
+template <class Reverse, class = void>
+struct HasReversePart : std::false_type {};
+template <class Reverse>
+struct HasReversePart<Reverse, std::void_t<decltype(&Reverse::reversePart)>> : std::true_type {};
+template <class Reverse>
+size_t reversedPart(const uint8_t* from, uint8_t* to, size_t pixels, size_t begin, size_t end) {
+  if constexpr (HasReversePart<Reverse>::value)
+    return Reverse::reversePart(from, to, pixels, begin, end);
+  else
+    return begin;
+}
+
+// One row of `pixels` pixels reversed into `to`: by vectors (when streaming,
+// over the whole lines of the destination row), the pixels before and after
+// them by the policy's reversePart or one at a time.
+template <size_t PixelBytes, class Reverse>
+void reverseRow(const uint8_t* from, uint8_t* to, size_t pixels, bool streaming) {
+  const auto movePixels = [&](size_t begin, size_t end) {
+    for (size_t column = reversedPart<Reverse>(from, to, pixels, begin, end); column < end;
+         ++column)
+      copyPixel<PixelBytes>(from + (pixels - 1 - column) * PixelBytes, to + column * PixelBytes);
+  };
+  const UnitRange range = streamedRange<PixelBytes>(to, pixels, streaming);
+  const size_t end = Reverse::reverse(from, to, pixels, range, streaming);
+  movePixels(0, range.first);
+  movePixels(end, pixels);
+}
+
+// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
+// pixels reversed. Rows follow each other without gaps, so Rotate180 reverses
+// all pixels as one row: narrow rows cost no more than wide ones.
+template <size_t PixelBytes, class Reverse, class Lines, bool kReverseRowOrder>
+void reverseRowsBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  const size_t pixels = kReverseRowOrder ? width * height : width;
+  const size_t rows = kReverseRowOrder ? 1 : height;
+  const size_t rowBytes = pixels * PixelBytes;
+  const bool streaming = streams(rowBytes * rows);
+  for (size_t row = 0; row < rows; ++row)
+    reverseRow<PixelBytes, Reverse>(source + row * rowBytes, destination + row * rowBytes, pixels,
+                                    streaming);
+  if (streaming) Lines::fence();
+}
+
 // The block sizes of the quarter turns, in source rows and columns: each block
 // reads runs of kColumns pixels from kRows source rows and writes runs of kRows
 // pixels to kColumns destination rows, long enough for the memory to stream.
@@ -119,8 +171,11 @@ struct QuarterTurnBlock {
 // With power-of-two row strides all rows of a tile compete for one cache set;
 // a tile of more rows than a set has ways (8) would keep evicting the lines it
 // still needs, so such tiles read each band of rows from a stack copy, while the
-// next band (or the next block's first band) is prefetched.
-template <size_t PixelBytes, class Tile, class Lines, bool kRotate270, class Block>
+// next band (or the next block's first band) is prefetched. Both turns read the
+// rows top down, as the hardware prefetches best: Rotate270's pieces then hold
+// their pixels in the reverse order of its destination rows and are written
+// reversed.
+template <size_t PixelBytes, class Tile, class Reverse, class Lines, bool kRotate270, class Block>
 void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
                       size_t row, size_t column, const uint8_t* nextBlock, bool streaming) {
   static_assert(Block::kRows % Tile::kRows == 0 && Block::kColumns % Tile::kColumns == 0);
@@ -129,10 +184,8 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
   constexpr bool kStaged = Tile::kRows > 8;
   alignas(64) uint8_t turned[Block::kColumns * kPieceBytes];
   alignas(64) uint8_t band[kStaged ? Tile::kRows * kRunBytes : 1];
-  // Rotate270 fills each destination row from the bottom source row up.
-  const size_t firstRow = kRotate270 ? row + Block::kRows - 1 : row;
-  const ptrdiff_t rowStep = (kRotate270 ? -1 : 1) * static_cast<ptrdiff_t>(width * PixelBytes);
-  const uint8_t* bandStart = source + (firstRow * width + column) * PixelBytes;
+  const ptrdiff_t rowStep = static_cast<ptrdiff_t>(width * PixelBytes);
+  const uint8_t* bandStart = source + (row * width + column) * PixelBytes;
   for (size_t l = 0; l < Block::kRows; l += Tile::kRows) {
     const uint8_t* nextBand = l + Tile::kRows < Block::kRows
                                   ? bandStart + static_cast<ptrdiff_t>(Tile::kRows) * rowStep
@@ -152,20 +205,26 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
     }
     bandStart = nextBand;
   }
+  // The first pixel of each destination piece: from the block's first row for
+  // Rotate90, its last for Rotate270.
+  const size_t pieceRow = kRotate270 ? row + Block::kRows - 1 : row;
   for (size_t k = 0; k < Block::kColumns; ++k) {
     uint8_t* to =
-        quarterTurnTarget<PixelBytes, kRotate270>(width, height, firstRow, column + k, destination);
-    if (streaming)
-      Lines::stream(to, turned + k * kPieceBytes, kPieceBytes);
+        quarterTurnTarget<PixelBytes, kRotate270>(width, height, pieceRow, column + k, destination);
+    const uint8_t* piece = turned + k * kPieceBytes;
+    if (kRotate270)
+      reverseRow<PixelBytes, Reverse>(piece, to, Block::kRows, streaming);
+    else if (streaming)
+      Lines::stream(to, piece, kPieceBytes);
     else
-      std::memcpy(to, turned + k * kPieceBytes, kPieceBytes);
+      std::memcpy(to, piece, kPieceBytes);
   }
 }
 
 // Rotate90 / Rotate270: whole blocks placed so that their source runs and
 // destination pieces start on line boundaries (all of them when the rows are a
 // multiple of 64 bytes long); then tiles and pixels in the strips around them.
-template <size_t PixelBytes, class Tile, class Lines, bool kRotate270,
+template <size_t PixelBytes, class Tile, class Reverse, class Lines, bool kRotate270,
           class Block = QuarterTurnBlock<PixelBytes>>
 void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t sourceOffset = unitsToBoundary<PixelBytes>(source);
@@ -180,12 +239,11 @@ void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_
 
   const bool streaming = streams(width * height * PixelBytes);
   for (size_t row = rowBegin; row < rowEnd; row += Block::kRows) {
-    const size_t firstRow = kRotate270 ? row + Block::kRows - 1 : row;
     for (size_t column = columnBegin; column < columnEnd; column += Block::kColumns) {
       const size_t nextColumn = column + Block::kColumns;
       const uint8_t* nextBlock =
-          nextColumn < columnEnd ? source + (firstRow * width + nextColumn) * PixelBytes : nullptr;
-      quarterTurnBlock<PixelBytes, Tile, Lines, kRotate270, Block>(
+          nextColumn < columnEnd ? source + (row * width + nextColumn) * PixelBytes : nullptr;
+      quarterTurnBlock<PixelBytes, Tile, Reverse, Lines, kRotate270, Block>(
           width, height, source, destination, row, column, nextBlock, streaming);
     }
   }
@@ -195,28 +253,6 @@ void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_
                            {rowBegin, rowEnd, columnEnd, width}};
   for (const Region& strip : strips)
     quarterTurnTiles<PixelBytes, Tile, kRotate270>(width, height, source, destination, strip);
-  if (streaming) Lines::fence();
-}
-
-// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
-// pixels reversed by vectors (when streaming, over the whole lines of the
-// destination row), the pixels before and after them one at a time.
-template <size_t PixelBytes, class Reverse, class Lines, bool kReverseRowOrder>
-void reverseRowsBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  const size_t rowBytes = width * PixelBytes;
-  const bool streaming = streams(rowBytes * height);
-  const auto movePixels = [&](const uint8_t* from, uint8_t* to, size_t begin, size_t end) {
-    for (size_t column = begin; column < end; ++column)
-      copyPixel<PixelBytes>(from + (width - 1 - column) * PixelBytes, to + column * PixelBytes);
-  };
-  for (size_t row = 0; row < height; ++row) {
-    const uint8_t* from = source + row * rowBytes;
-    uint8_t* to = destination + (kReverseRowOrder ? height - 1 - row : row) * rowBytes;
-    const UnitRange range = streamedRange<PixelBytes>(to, width, streaming);
-    const size_t end = Reverse::reverse(from, to, width, range, streaming);
-    movePixels(from, to, 0, range.first);
-    movePixels(from, to, end, width);
-  }
   if (streaming) Lines::fence();
 }
 
@@ -239,9 +275,9 @@ void reverseRowOrderBytes(size_t width, size_t height, const uint8_t* source,
 // The five byte-pixel kernels of one instruction set.
 template <size_t PixelBytes, class Tile, class Reverse, class Lines>
 constexpr DepthKernels byteKernels() {
-  return {&quarterTurnBytes<PixelBytes, Tile, Lines, false>,
+  return {&quarterTurnBytes<PixelBytes, Tile, Reverse, Lines, false>,
           &reverseRowsBytes<PixelBytes, Reverse, Lines, true>,
-          &quarterTurnBytes<PixelBytes, Tile, Lines, true>,
+          &quarterTurnBytes<PixelBytes, Tile, Reverse, Lines, true>,
           &reverseRowsBytes<PixelBytes, Reverse, Lines, false>,
           &reverseRowOrderBytes<PixelBytes, Lines>};
 }

@@ -10,7 +10,7 @@ namespace rav::transform {
 // Destinations at least this large are written with streaming stores, which
 // bypass the caches: such an image does not stay in them anyway, and a line
 // written whole needs no read of its old contents first.
-constexpr size_t kStreamingBytes = size_t{4} << 20;
+constexpr size_t kStreamingBytes = size_t{16} << 20;
 
 inline bool streams(size_t destinationBytes) {
   return destinationBytes >= kStreamingBytes;
