@@ -11,7 +11,7 @@
 // and makes the ratios look better: measure on a quiet machine.
 //
 // The usual Google Benchmark output (each operation on its own) comes first;
-// --benchmark_filter=NONE skips it and leaves the table.
+// --table-only skips it.
 
 #include <benchmark/benchmark.h>
 #include <rav_Transform/ImageTransform.h>
@@ -243,10 +243,19 @@ void printTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool tableOnly = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--table-only") == 0)
+      tableOnly = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
   registerAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!tableOnly) benchmark::RunSpecifiedBenchmarks();
   printTable();
   benchmark::Shutdown();
   return 0;
