@@ -3,12 +3,20 @@
 // straightforward version of the same work measured in the same run: the
 // straightforward search for every table entry, and a plain per-pixel loop of
 // the same diffusion. A closing table gives each speed-up and its target.
+//
+// A second table gives Convert's pixel rate against Pillow's Floyd-Steinberg
+// quantize of the same image to the same palette, timed through /usr/bin/python3
+// where python3-pil is installed: 4096 x 4096 gradients with noise of +-16 in
+// 32..223 and the uniform 3-3-2 palette, and uniform noise with a random
+// palette (whose errors drift outside 0..255, so the exact search runs often),
+// each of 5 rounds from fresh starting errors, the median taken.
 
 #include <benchmark/benchmark.h>
 #include <rav_Transform/ColorMath.h>
 #include <rav_Transform/ImageConvertor.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +32,7 @@
 namespace {
 
 using palettes::Palette;
+using Output = reference::Output;
 
 struct NamedPalette {
   const char* name;
@@ -63,6 +72,128 @@ const std::vector<unsigned char>& gradientImage() {
   return image;
 }
 
+// The two images of the comparison with Pillow.
+std::vector<unsigned char> noisyGradient() {
+  std::vector<unsigned char> pixels(3 * size_t{kSide} * kSide);
+  std::mt19937 generator(7);
+  std::uniform_int_distribution<int> noise(-16, 16);
+  for (uint32_t y = 0; y < kSide; ++y)
+    for (uint32_t x = 0; x < kSide; ++x) {
+      const int values[3] = {static_cast<int>(x * 191 / (kSide - 1)),
+                             static_cast<int>(y * 191 / (kSide - 1)),
+                             static_cast<int>((x + y) * 191 / (2 * (kSide - 1)))};
+      for (int c = 0; c < 3; ++c)
+        pixels[3 * (size_t{y} * kSide + x) + c] =
+            static_cast<unsigned char>(std::clamp(32 + values[c] + noise(generator), 32, 223));
+    }
+  return pixels;
+}
+std::vector<unsigned char> uniformNoise() {
+  std::vector<unsigned char> pixels(3 * size_t{kSide} * kSide);
+  std::mt19937 generator(11);
+  for (unsigned char& value : pixels) value = static_cast<unsigned char>(generator() >> 24);
+  return pixels;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+constexpr int kRounds = 5;
+
+// Mpixel/s of Convert (or Convert2RGB) on the whole image, median of kRounds,
+// each from fresh starting errors.
+double convertRate(const std::vector<unsigned char>& image, Palette palette, Output output) {
+  CImageConvertor convertor;
+  convertor.Create(palette.data(), kSide);
+  std::vector<unsigned char> destination((output == Output::Index ? 1 : 3) * size_t{kSide} * kSide);
+  std::vector<unsigned char> source = image;
+  std::vector<double> seconds;
+  for (int round = 0; round < kRounds; ++round) {
+    convertor.ResetErrors();
+    const auto start = std::chrono::steady_clock::now();
+    if (output == Output::Index)
+      benchmark::DoNotOptimize(convertor.Convert(kSide, source.data(), destination.data()));
+    else
+      benchmark::DoNotOptimize(convertor.Convert2RGB(kSide, source.data(), destination.data()));
+    benchmark::ClobberMemory();
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return kSide * double{kSide} / median(seconds) / 1e6;
+}
+
+// Pillow's Mpixel/s for the same work, or a negative value where python3-pil
+// is missing. The image and the palette go to temporary files.
+double pillowRate(const std::vector<unsigned char>& image, const Palette& palette) {
+  const char* script =
+      "import sys, time\n"
+      "from PIL import Image\n"
+      "side = int(sys.argv[3])\n"
+      "image = Image.frombytes('RGB', (side, side), open(sys.argv[1], 'rb').read())\n"
+      "entries = open(sys.argv[2], 'rb').read()\n"
+      "palette = Image.new('P', (1, 1))\n"
+      "palette.putpalette(entries)\n"
+      "times = []\n"
+      "for _ in range(int(sys.argv[4])):\n"
+      "    start = time.perf_counter()\n"
+      "    image.quantize(palette=palette, dither=Image.Dither.FLOYDSTEINBERG)\n"
+      "    times.append(time.perf_counter() - start)\n"
+      "print(side * side / sorted(times)[len(times) // 2] / 1e6)\n";
+  const std::string base = "/tmp/rav_palette_bench_" + std::to_string(std::random_device{}());
+  std::FILE* pixels = std::fopen((base + ".rgb").c_str(), "wb");
+  std::FILE* entries = std::fopen((base + ".pal").c_str(), "wb");
+  std::FILE* code = std::fopen((base + ".py").c_str(), "wb");
+  double rate = -1;
+  if (pixels != nullptr && entries != nullptr && code != nullptr) {
+    std::fwrite(image.data(), 1, image.size(), pixels);
+    for (const RGBQUAD& entry : palette) {
+      const unsigned char rgb[3] = {entry.rgbRed, entry.rgbGreen, entry.rgbBlue};
+      std::fwrite(rgb, 1, 3, entries);
+    }
+    std::fputs(script, code);
+  }
+  for (std::FILE* file : {pixels, entries, code})
+    if (file != nullptr) std::fclose(file);
+  const std::string command = "/usr/bin/python3 " + base + ".py " + base + ".rgb " + base +
+                              ".pal " + std::to_string(kSide) + " " + std::to_string(kRounds) +
+                              " 2>/dev/null";
+  if (std::FILE* run = popen(command.c_str(), "r")) {
+    if (std::fscanf(run, "%lf", &rate) != 1) rate = -1;
+    if (pclose(run) != 0) rate = -1;
+  }
+  for (const char* suffix : {".rgb", ".pal", ".py"}) std::remove((base + suffix).c_str());
+  return rate;
+}
+
+void printPillowTable() {
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> image;
+    Palette palette;
+    double target;
+  };
+  const Case cases[] = {{"gradient, 3-3-2", noisyGradient(), palettes::uniform332(), 1.5},
+                        {"noise, random palette", uniformNoise(), palettes::random(3), 1.25}};
+  std::printf("\nConvert against Pillow's Floyd-Steinberg quantize (Mpixel/s, median of %d):\n",
+              kRounds);
+  std::printf("%-24s %10s %12s %10s %8s %10s\n", "image", "Convert", "Convert2RGB", "Pillow",
+              "ratio", "target");
+  for (const Case& c : cases) {
+    const double convert = convertRate(c.image, c.palette, Output::Index);
+    const double toRgb = convertRate(c.image, c.palette, Output::Rgb);
+    const double pillow = pillowRate(c.image, c.palette);
+    if (pillow <= 0) {
+      std::printf("%-24s %10.1f %12.1f %10s\n", c.name, convert, toRgb, "(no PIL)");
+      continue;
+    }
+    const double ratio = convert / pillow;
+    std::printf("%-24s %10.1f %12.1f %10.1f %7.2fx %s%g\n", c.name, convert, toRgb, pillow, ratio,
+                ratio >= c.target ? ">=" : "MISSED ", c.target);
+  }
+}
+
 reference::ErrorRows randomErrors(uint32_t width) {
   reference::ErrorRows errors;
   errors.rowEntries = size_t{width} + 2;
@@ -77,8 +208,6 @@ void setPixelRate(benchmark::State& state) {
   state.counters["Mpixel/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kSide * kSide / 1e6, benchmark::Counter::kIsRate);
 }
-
-using Output = reference::Output;
 
 const char* outputName(Output output) {
   return output == Output::Index ? "Convert" : "Convert2RGB";
@@ -206,6 +335,7 @@ int main(int argc, char** argv) {
     }
     printRow(name, "Straightforward" + name, 1.75, rates);
   }
+  printPillowTable();
   benchmark::Shutdown();
   return 0;
 }
