@@ -1,5 +1,6 @@
 #include "FileReplacement.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include "FileReplacementSystem.h"
@@ -41,4 +42,17 @@ void FileReplacement::discard() {
   stream_ = nullptr;
   if (!temporary_.empty()) removeFile(temporary_);
   temporary_.clear();
+}
+
+std::string folderOf(const std::string& path, const char* separators) {
+  const std::size_t separator = path.find_last_of(separators);
+  if (separator == std::string::npos) return std::string();
+  return path.substr(0, separator + 1);
+}
+
+std::string nameBeside(const std::string& target, const char* separators, unsigned long process) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = folderOf(target, separators);
+  return folder + "." + target.substr(folder.size()) + "." + std::to_string(process) + "-" +
+         std::to_string(counter.fetch_add(1)) + ".new";
 }

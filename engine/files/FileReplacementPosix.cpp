@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 
@@ -12,12 +11,6 @@ namespace {
 
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return path.substr(0, slash + 1);
-}
 
 // The file a write to `path` reaches: symbolic links followed (relative ones
 // from the folder that holds them), a missing file named as it would be
@@ -42,7 +35,7 @@ bool followLinks(const char* path, std::string& file, struct stat& status, bool&
       return false;
     }
     const std::string link(target, static_cast<std::size_t>(length));
-    file = !link.empty() && link[0] == '/' ? link : folderOf(file) + link;
+    file = !link.empty() && link[0] == '/' ? link : folderOf(file, "/") + link;
   }
   errno = ELOOP;
   return false;
@@ -51,12 +44,8 @@ bool followLinks(const char* path, std::string& file, struct stat& status, bool&
 // A new file beside `target`, created exclusively with mode 0666 less the
 // umask; its descriptor, or -1 with errno set.
 int createBeside(const std::string& target, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  const std::string folder = folderOf(target);
-  const std::string base = target.substr(folder.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + "." + base + "." + std::to_string(getpid()) + "-" +
-           std::to_string(counter.fetch_add(1)) + ".new";
+    name = nameBeside(target, "/", static_cast<unsigned long>(getpid()));
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }

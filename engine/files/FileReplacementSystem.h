@@ -17,3 +17,9 @@ bool syncToDisk(std::FILE* stream);
 // Puts the complete file `from` in the place of `to`, replacing it.
 bool moveOver(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);
+
+// Shared by the systems' parts: the folder of `path`, up to and including its
+// last separator (one of `separators`), or empty; and the next name for a new
+// file beside `target`, ".<name>.<process>-<n>.new" in its folder.
+std::string folderOf(const std::string& path, const char* separators);
+std::string nameBeside(const std::string& target, const char* separators, unsigned long process);

@@ -2,7 +2,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "FileReplacementSystem.h"
@@ -14,37 +13,24 @@ int errnoOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-      return ENOENT;
+    case ERROR_INVALID_DRIVE: return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-      return EACCES;
+    case ERROR_WRITE_PROTECT: return EACCES;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
+    case ERROR_ALREADY_EXISTS: return EEXIST;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_INVALID_NAME:
-      return EINVAL;
-    default:
-      return EIO;
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_INVALID_NAME: return EINVAL;
+    default: return EIO;
   }
 }
 
 bool failWithSystemError() {
   errno = errnoOf(GetLastError());
   return false;
-}
-
-std::string folderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  if (separator == std::string::npos) return std::string();
-  return path.substr(0, separator + 1);
 }
 
 // Whether `path` names an existing file on a disk (not a device such as NUL);
@@ -65,12 +51,8 @@ bool isDiskFile(const std::string& path, bool& exists) {
 // A new file beside `target`, created exclusively and opened for writing
 // alone; its stream, or null with errno set.
 std::FILE* createBeside(const std::string& target, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  const std::string folder = folderOf(target);
-  const std::string base = target.substr(folder.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + "." + base + "." + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(counter.fetch_add(1)) + ".new";
+    name = nameBeside(target, "/\\", GetCurrentProcessId());
     HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
