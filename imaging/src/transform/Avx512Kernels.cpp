@@ -110,67 +110,147 @@ inline void transposeEightRows(__m512i (&rows)[8]) {
   }
 }
 
-// The byte of a 64-byte row that transposeEightRows puts into 64-bit lane
-// `lane` (2 * L + e) of rows[index].
-constexpr size_t transposedByte(size_t index, size_t lane) {
-  return 16 * (lane / 2) + 2 * index + lane % 2;
-}
+// 8 x 8 bit matrices of 1-bit lanes transposed by GFNI, whole blocks at a time:
+// kLanes lanes (256 or 512) of kLaneBytes bytes (64, or 32 for narrow images).
+// Each destination column gets kLanes / 8 bytes, one whole line for 512 lanes,
+// stored as one vector. Index bits of a byte: lane r8..r0 (r8 only with 512
+// lanes), byte column c5..c0 (c5 only with 64 bytes), pixel b2..b0 in the byte.
+// Three passes through a stack copy of the block (at most 32 KiB), each an
+// exchange of three index bits among eight vectors:
+//   A  eight lanes (r2..r0), transposeEightRows: 64-bit lanes of eight bytes,
+//      one per lane; GFNI turns each into the bytes of its eight columns.
+//      Stored at slot [group r8..r3 (or r7..r3)][u = c3 c2 c1].
+//   B  the eight groups r5..r3 of a slot u, transposeEightRows again: each
+//      64-bit lane holds one column's bytes of 64 lanes, in their order.
+//      Stored in place at [r8..r6 (or r7 r6)][v = c0 b2 b1][u].
+//   C  the 64-bit lanes of the high groups exchanged, giving each column its
+//      kLanes / 8 bytes in order: 64-bit lane bit 0 with r6, bit 1 with r7,
+//      and with 64 bytes and 512 lanes the 256-bit half with r8.
+// With 32-byte lanes each vector of pass A holds lanes l and l + 256, which
+// leaves r8 in the half of every vector all along.
+template <size_t kLaneBytes, size_t kLanes>
+struct GfniBitBlock {
+  static_assert((kLaneBytes == 64 && (kLanes == 256 || kLanes == 512)) ||
+                (kLaneBytes == 32 && kLanes == 512));
+  static constexpr size_t kRows = kLanes;
+  static constexpr size_t kBytes = kLaneBytes;
+  // The tile is its own block and writes the destination directly.
+  static constexpr size_t kBlockRows = kRows;
+  static constexpr size_t kBlockBytes = kBytes;
+  // Pass A's groups of eight vectors; pass B exchanges r5..r3 among each eight
+  // of them, pass C the high groups above.
+  static constexpr size_t kGroups = kLanes * kLaneBytes / 512;
+  static constexpr size_t kHighGroups = kGroups / 8;
+  // Whether the 256-bit halves of a column vector are two columns (c5).
+  static constexpr bool kHalvesAreColumns = kLanes == 256;
 
-// Stores the two 64-bit lanes of 128-bit lane kLane of `columns`, vector
-// `index` of the second transposition of staged vector `u` (see GfniBitTile):
-// byte p of a staged vector is byte p % 8 of its 64-bit lane p / 8, which
-// holds source byte column transposedByte(u, p / 8).
-template <int kLane>
-inline void storeColumns(__m512i columns, size_t u, size_t index, uint8_t* destination,
-                         ptrdiff_t destinationStep) {
-  const __m128i pair = _mm512_extracti32x4_epi32(columns, kLane);
-  const auto columnOf = [&](size_t lane) {
-    const size_t p = transposedByte(index, lane);
-    return static_cast<ptrdiff_t>(8 * transposedByte(u, p / 8) + p % 8);
-  };
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + columnOf(2 * kLane) * destinationStep),
-                   pair);
-  _mm_storeh_pd(reinterpret_cast<double*>(destination + columnOf(2 * kLane + 1) * destinationStep),
-                _mm_castsi128_pd(pair));
-}
-
-// 64 lanes of 64 bytes (512 columns). Each group of eight lanes is turned into
-// one 8 x 8 bit matrix per byte column, whose columns GFNI picks out: byte k of
-// the product is the group's bits of column k, lane 0 in the top bit. A second
-// transposition gathers every column's eight group bytes into the 8 bytes it
-// writes. Stack: 4 KiB.
-struct GfniBitTile {
-  static constexpr size_t kRows = 64;
-  static constexpr size_t kBytes = 64;
-  // Blocks of 512 lanes: each column of a block fills one whole 64-byte line.
-  static constexpr size_t kBlockRows = 512;
-  static constexpr size_t kBlockBytes = 64;
   static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
                         ptrdiff_t destinationStep) {
-    alignas(64) uint8_t staged[8][8][64];  // [group][transposed vector][byte]
+    alignas(64) uint8_t staged[kGroups * 8][64];
     const __m512i selectors = _mm512_set1_epi64(static_cast<long long>(kColumnSelectors));
-    for (ptrdiff_t group = 0; group < 8; ++group) {
+    for (size_t group = 0; group < kGroups; ++group) {
       __m512i rows[8];
       RAV_TRANSFORM_UNROLL
-      for (ptrdiff_t m = 0; m < 8; ++m)
-        rows[m] = _mm512_loadu_si512(source + (8 * group + m) * sourceStep);
+      for (size_t m = 0; m < 8; ++m) rows[m] = loadLanes(source, sourceStep, 8 * group + m);
+      // Pass C's destination lines, fetched while the passes run: it stores to
+      // hundreds of rows in an order that the hardware does not foresee.
+      for (size_t x = 8 * kBytes * group / kGroups; x < 8 * kBytes * (group + 1) / kGroups; ++x)
+        _mm_prefetch(reinterpret_cast<const char*>(destination +
+                                                   static_cast<ptrdiff_t>(x) * destinationStep),
+                     _MM_HINT_T0);
       transposeEightRows(rows);
       RAV_TRANSFORM_UNROLL
-      for (int u = 0; u < 8; ++u)
-        _mm512_store_si512(staged[group][u], _mm512_gf2p8affine_epi64_epi8(selectors, rows[u], 0));
+      for (size_t u = 0; u < 8; ++u)
+        _mm512_store_si512(staged[8 * group + u],
+                           _mm512_gf2p8affine_epi64_epi8(selectors, rows[u], 0));
     }
-    for (size_t u = 0; u < 8; ++u) {
-      __m512i groups[8];
-      RAV_TRANSFORM_UNROLL
-      for (int group = 0; group < 8; ++group) groups[group] = _mm512_load_si512(staged[group][u]);
-      transposeEightRows(groups);
-      RAV_TRANSFORM_UNROLL
-      for (size_t index = 0; index < 8; ++index) {
-        storeColumns<0>(groups[index], u, index, destination, destinationStep);
-        storeColumns<1>(groups[index], u, index, destination, destinationStep);
-        storeColumns<2>(groups[index], u, index, destination, destinationStep);
-        storeColumns<3>(groups[index], u, index, destination, destinationStep);
+    for (size_t high = 0; high < kHighGroups; ++high) {
+      for (size_t u = 0; u < 8; ++u) {
+        __m512i groups[8];
+        RAV_TRANSFORM_UNROLL
+        for (size_t g = 0; g < 8; ++g)
+          groups[g] = _mm512_load_si512(staged[8 * (8 * high + g) + u]);
+        transposeEightRows(groups);
+        RAV_TRANSFORM_UNROLL
+        for (size_t v = 0; v < 8; ++v)
+          _mm512_store_si512(staged[8 * (8 * high + v) + u], groups[v]);
       }
+    }
+    for (size_t u = 0; u < 8; ++u)
+      for (size_t v = 0; v < 8; ++v) {
+        __m512i columns[kHighGroups];
+        RAV_TRANSFORM_UNROLL
+        for (size_t high = 0; high < kHighGroups; ++high)
+          columns[high] = _mm512_load_si512(staged[8 * (8 * high + v) + u]);
+        storeColumns(columns, u, v, destination, destinationStep);
+      }
+  }
+
+ private:
+  // Pass A's vector `index` of a group: lane `index` (64 bytes), or lanes
+  // `index` and `index` + 256 (32 bytes each).
+  static __m512i loadLanes(const uint8_t* source, ptrdiff_t step, size_t index) {
+    const uint8_t* lane = source + static_cast<ptrdiff_t>(index) * step;
+    if (kLaneBytes == 64) return _mm512_loadu_si512(lane);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane + 256 * step));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+  }
+
+  // Pass C for the vectors of slot (u, v), one per high group; each column's
+  // vector (or half) to the destination.
+  static void storeColumns(__m512i (&columns)[kHighGroups], size_t u, size_t v,
+                           uint8_t* destination, ptrdiff_t destinationStep) {
+    // Column 8 * c + b from the bits that the passes moved into the vector index.
+    const auto column = [&](size_t c5, size_t c4, size_t b0) {
+      const size_t c = 32 * c5 + 16 * c4 + 8 * (u >> 2) + 4 * (u >> 1 & 1) + 2 * (u & 1) + (v >> 2);
+      return static_cast<ptrdiff_t>(8 * c + 4 * (v >> 1 & 1) + 2 * (v & 1) + b0);
+    };
+    const auto put = [&](size_t c5, size_t c4, size_t b0, __m512i value) {
+      if (kHalvesAreColumns) {
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(destination + column(0, c4, b0) * destinationStep),
+            _mm512_castsi512_si256(value));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(destination + column(1, c4, b0) * destinationStep),
+            _mm512_extracti64x4_epi64(value, 1));
+      } else {
+        _mm512_storeu_si512(destination + column(c5, c4, b0) * destinationStep, value);
+      }
+    };
+    // 64-bit lane bit 0 with r6 (b0 out), bit 1 with r7 (c4 out).
+    const __m512i lowQuarters = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+    const __m512i highQuarters = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    // turned[4 * r8 + 2 * b0 + c4].
+    __m512i turned[kHighGroups];
+    RAV_TRANSFORM_UNROLL
+    for (size_t r8 = 0; r8 < kHighGroups / 4; ++r8) {
+      __m512i pairs[2][2];  // [r7][b0]
+      RAV_TRANSFORM_UNROLL
+      for (size_t r7 = 0; r7 < 2; ++r7) {
+        const __m512i low = columns[4 * r8 + 2 * r7];
+        const __m512i high = columns[4 * r8 + 2 * r7 + 1];
+        pairs[r7][0] = _mm512_unpacklo_epi64(low, high);
+        pairs[r7][1] = _mm512_unpackhi_epi64(low, high);
+      }
+      RAV_TRANSFORM_UNROLL
+      for (size_t b0 = 0; b0 < 2; ++b0) {
+        turned[4 * r8 + 2 * b0] =
+            _mm512_permutex2var_epi64(pairs[0][b0], lowQuarters, pairs[1][b0]);
+        turned[4 * r8 + 2 * b0 + 1] =
+            _mm512_permutex2var_epi64(pairs[0][b0], highQuarters, pairs[1][b0]);
+      }
+    }
+    if constexpr (kHighGroups == 8) {
+      // 256-bit half with r8 (c5 out).
+      RAV_TRANSFORM_UNROLL
+      for (size_t k = 0; k < 4; ++k) {
+        put(0, k & 1, k >> 1, _mm512_shuffle_i64x2(turned[k], turned[4 + k], 0x44));
+        put(1, k & 1, k >> 1, _mm512_shuffle_i64x2(turned[k], turned[4 + k], 0xEE));
+      }
+    } else {
+      RAV_TRANSFORM_UNROLL
+      for (size_t k = 0; k < 4; ++k) put(0, k & 1, k >> 1, turned[k]);
     }
   }
 };
@@ -267,18 +347,44 @@ struct ByteRowReverse64 {
   }
 };
 
-// The 64-byte tiles where the image has room for them, the AVX2 tiles of 16
-// bytes in narrower ones.
+// Whole GFNI blocks from the first destination pixel whose byte starts a line
+// (when all destination rows start at the same offset in a line), so that each
+// 64-byte piece fills one line; the AVX2 tiles in the strips above, below and
+// to the right of them.
+template <class Block, bool kRotate270>
+void quarterTurnBitsInBlocks(size_t width, size_t height, const uint8_t* source,
+                             uint8_t* destination) {
+  const size_t bytes = bitRowBytes(width);
+  const size_t lead =
+      bitRowBytes(height) % kLineBytes == 0 ? 8 * unitsToBoundary<1>(destination) : 0;
+  const size_t first = lead + Block::kRows <= height ? lead : 0;
+  const BitRegion blocks = tiledPart<Block>(width, {first, height, 0, bytes});
+  quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination, blocks);
+  const BitRegion strips[] = {{0, blocks.pixelBegin, 0, bytes},
+                              {blocks.pixelEnd, height, 0, bytes},
+                              {blocks.pixelBegin, blocks.pixelEnd, blocks.byteEnd, bytes}};
+  for (const BitRegion& strip : strips)
+    quarterTurnBitRegion<BitTile, StreamingLines, kRotate270>(width, height, source, destination,
+                                                              strip);
+}
+
+// The largest GFNI block that the image holds, the AVX2 tiles of 16 bytes in
+// narrower or lower ones.
 template <bool kRotate270>
 void quarterTurnBitsGfni(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  if (width / 8 >= GfniBitTile::kBytes && height >= GfniBitTile::kRows)
-    quarterTurnBits<GfniBitTile, StreamingLines, kRotate270>(width, height, source, destination);
+  const size_t bytes = width / 8;
+  if (bytes >= 64 && height >= 512)
+    quarterTurnBitsInBlocks<GfniBitBlock<64, 512>, kRotate270>(width, height, source, destination);
+  else if (bytes >= 64 && height >= 256)
+    quarterTurnBitsInBlocks<GfniBitBlock<64, 256>, kRotate270>(width, height, source, destination);
+  else if (bytes >= 32 && height >= 512)
+    quarterTurnBitsInBlocks<GfniBitBlock<32, 512>, kRotate270>(width, height, source, destination);
   else
     quarterTurnBits<BitTile, StreamingLines, kRotate270>(width, height, source, destination);
 }
 
 constexpr DepthKernels gfniBitKernels() {
-  DepthKernels kernels = bitKernels<GfniBitTile, VectorRowReverse<Avx512Vector>, StreamingLines>();
+  DepthKernels kernels = bitKernels<BitTile, VectorRowReverse<Avx512Vector>, StreamingLines>();
   kernels.rotate90 = &quarterTurnBitsGfni<false>;
   kernels.rotate270 = &quarterTurnBitsGfni<true>;
   return kernels;

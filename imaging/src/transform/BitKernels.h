@@ -4,7 +4,8 @@
 //
 //   Tile:    static constexpr size_t kRows, kBytes;   (kRows a multiple of 8)
 //            and optionally kBlockRows, kBlockBytes (the quarter turns' blocks,
-//            256 rows of 32 bytes by default);
+//            256 rows of 32 bytes by default; a tile that is its own block
+//            writes the destination rows directly);
 //            static void transpose(const uint8_t* source, ptrdiff_t sourceStep,
 //                                  uint8_t* destination, ptrdiff_t destinationStep);
 //            Reads kRows source rows ("lanes") of kBytes bytes, lane l at
@@ -120,33 +121,73 @@ struct BitBlock<Tile, std::void_t<decltype(Tile::kBlockRows)>> {
   static constexpr size_t kBytes = Tile::kBlockBytes;
 };
 
-// Rotate90 / Rotate270: destination pixel j of row i comes from source row j
-// (Rotate90) or H-1-j (Rotate270) of column W-1-i (Rotate90) or i (Rotate270).
-// Whole tiles where all their pixels lie inside the image, visited in blocks
-// (by default 256 destination pixels by 256 source columns). The tiles of a
-// block write into a stack copy of the block's pieces of destination rows,
-// which is then copied out piece by piece: with power-of-two row strides the
-// destination rows would compete for a few cache sets and be evicted between
-// the tiles that fill them. 8 x 8 matrices at the right and bottom edges.
+// Whether a tile is its own block: it then writes whole pieces of destination
+// rows itself, straight into the destination.
+template <class Tile>
+constexpr bool kTileIsBlock =
+    BitBlock<Tile>::kRows == Tile::kRows&& BitBlock<Tile>::kBytes == Tile::kBytes;
+
+// A rectangle of a quarter turn: destination pixels (source rows, in the
+// destination's order) [pixelBegin, pixelEnd), source bytes [byteBegin, byteEnd).
+// pixelBegin is a multiple of 8; pixelEnd may be the height.
+struct BitRegion {
+  size_t pixelBegin, pixelEnd, byteBegin, byteEnd;
+};
+
+// The part of `region` that whole tiles of Tile cover, from its first corner on,
+// and never past the image's last whole byte.
+template <class Tile>
+BitRegion tiledPart(size_t width, BitRegion region) {
+  const size_t wholeBytes = region.byteEnd < width / 8 ? region.byteEnd : width / 8;
+  const size_t bytes = wholeBytes > region.byteBegin ? wholeBytes - region.byteBegin : 0;
+  return {region.pixelBegin,
+          region.pixelBegin + (region.pixelEnd - region.pixelBegin) / Tile::kRows * Tile::kRows,
+          region.byteBegin, region.byteBegin + bytes / Tile::kBytes * Tile::kBytes};
+}
+
+// Tiles that are their own blocks, each written straight into the destination.
+// Column after column of tiles: the next tile completes the lines of the same
+// destination rows.
+template <class Tile, bool kRotate270>
+void quarterTurnBitTiles(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                         BitRegion tiles) {
+  const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
+  const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(bitRowBytes(height));
+  for (size_t byte = tiles.byteBegin; byte < tiles.byteEnd; byte += Tile::kBytes) {
+    uint8_t* rows =
+        destination + quarterTurnTargetRow<kRotate270>(width, 8 * byte) * destinationRowBytes;
+    for (size_t pixel = tiles.pixelBegin; pixel < tiles.pixelEnd; pixel += Tile::kRows)
+      Tile::transpose(
+          source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes + byte,
+          kRotate270 ? -sourceRowBytes : sourceRowBytes, rows + pixel / 8,
+          kRotate270 ? destinationRowBytes : -destinationRowBytes);
+  }
+}
+
+// Tiles visited in blocks (by default 256 destination pixels by 256 source
+// columns). The tiles of a block write into a stack copy of the block's pieces
+// of destination rows, which is then copied out piece by piece: with
+// power-of-two row strides the destination rows would compete for a few cache
+// sets and be evicted between the tiles that fill them.
 template <class Tile, class Lines, bool kRotate270>
-void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+void quarterTurnBitBlocks(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                          BitRegion tiles) {
   constexpr size_t kBlockRows = BitBlock<Tile>::kRows;
   constexpr size_t kBlockBytes = BitBlock<Tile>::kBytes;
   constexpr size_t kPieceBytes = kBlockRows / 8;
   static_assert(kBlockRows % Tile::kRows == 0 && kBlockBytes % Tile::kBytes == 0);
   const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
   const size_t destinationRowBytes = bitRowBytes(height);
-  const size_t tiledPixels = height - height % Tile::kRows;
-  const size_t tiledBytes = width / 8 - (width / 8) % Tile::kBytes;
   const bool streaming = streams(destinationRowBytes * width);
   alignas(64) uint8_t pieces[8 * kBlockBytes * kPieceBytes];
 
-  for (size_t blockPixel = 0; blockPixel < tiledPixels; blockPixel += kBlockRows) {
+  for (size_t blockPixel = tiles.pixelBegin; blockPixel < tiles.pixelEnd;
+       blockPixel += kBlockRows) {
     const size_t blockPixelEnd =
-        blockPixel + kBlockRows < tiledPixels ? blockPixel + kBlockRows : tiledPixels;
-    for (size_t blockByte = 0; blockByte < tiledBytes; blockByte += kBlockBytes) {
+        blockPixel + kBlockRows < tiles.pixelEnd ? blockPixel + kBlockRows : tiles.pixelEnd;
+    for (size_t blockByte = tiles.byteBegin; blockByte < tiles.byteEnd; blockByte += kBlockBytes) {
       const size_t blockByteEnd =
-          blockByte + kBlockBytes < tiledBytes ? blockByte + kBlockBytes : tiledBytes;
+          blockByte + kBlockBytes < tiles.byteEnd ? blockByte + kBlockBytes : tiles.byteEnd;
       for (size_t pixel = blockPixel; pixel < blockPixelEnd; pixel += Tile::kRows) {
         const uint8_t* rows =
             source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes;
@@ -174,11 +215,34 @@ void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t
     }
   }
   if (streaming) Lines::fence();
-  const size_t groups = bitRowBytes(height);
-  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, 0, tiledPixels / 8,
-                                     tiledBytes, bitRowBytes(width));
-  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, tiledPixels / 8, groups, 0,
-                                     bitRowBytes(width));
+}
+
+// Rotate90 / Rotate270 of one region: destination pixel j of row i comes from
+// source row j (Rotate90) or H-1-j (Rotate270) of column W-1-i (Rotate90) or i
+// (Rotate270). Whole tiles from the region's first corner on, 8 x 8 matrices in
+// the strips at its far edges.
+template <class Tile, class Lines, bool kRotate270>
+void quarterTurnBitRegion(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                          BitRegion region) {
+  const BitRegion tiles = tiledPart<Tile>(width, region);
+  if constexpr (kTileIsBlock<Tile>)
+    quarterTurnBitTiles<Tile, kRotate270>(width, height, source, destination, tiles);
+  else
+    quarterTurnBitBlocks<Tile, Lines, kRotate270>(width, height, source, destination, tiles);
+  const size_t groupBegin = region.pixelBegin / 8;
+  const size_t tiledGroupEnd = tiles.pixelEnd / 8;
+  const size_t groupEnd = bitRowBytes(region.pixelEnd);
+  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, groupBegin, tiledGroupEnd,
+                                     tiles.byteEnd, region.byteEnd);
+  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, tiledGroupEnd, groupEnd,
+                                     region.byteBegin, region.byteEnd);
+}
+
+// A quarter turn of the whole image by one tile.
+template <class Tile, class Lines, bool kRotate270>
+void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  quarterTurnBitRegion<Tile, Lines, kRotate270>(width, height, source, destination,
+                                                {0, height, 0, bitRowBytes(width)});
 }
 
 // Destination bytes [begin, end) of a reversed row (see Reverse above), eight at
