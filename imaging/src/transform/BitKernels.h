@@ -299,25 +299,66 @@ void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t
   if (streaming) Lines::fence();
 }
 
-// HorizontalFlip: each row's whole bytes copied into the mirrored row, its last
-// partial byte merged so that the destination's padding bits are kept.
+// Copies of a row's whole bytes for HorizontalFlip: by memcpy; as two moves of
+// kBytes each, bytes [0, kBytes) and [bytes - kBytes, bytes), for runs of
+// kBytes to 2 * kBytes bytes; streamed by Lines.
+struct WholeCopy {
+  void operator()(uint8_t* to, const uint8_t* from, size_t bytes) const {
+    std::memcpy(to, from, bytes);
+  }
+};
+template <size_t kBytes>
+struct OverlappingCopy {
+  void operator()(uint8_t* to, const uint8_t* from, size_t bytes) const {
+    std::memcpy(to, from, kBytes);
+    std::memcpy(to + bytes - kBytes, from + bytes - kBytes, kBytes);
+  }
+};
 template <class Lines>
-void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+struct StreamedCopy {
+  void operator()(uint8_t* to, const uint8_t* from, size_t bytes) const {
+    Lines::stream(to, from, bytes);
+  }
+};
+
+// HorizontalFlip with each row's whole bytes copied by `copy` into the mirrored
+// row, its last partial byte merged so that the destination's padding bits are
+// kept.
+template <class Copy>
+void copyRowsReversed(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                      Copy copy) {
   const size_t rowBytes = bitRowBytes(width);
   const size_t wholeBytes = width / 8;
   const size_t lastPixels = width % 8;
-  const bool streaming = streams(rowBytes * height);
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + (height - 1 - row) * rowBytes;
-    if (streaming)
-      Lines::stream(to, from, wholeBytes);
-    else
-      std::memcpy(to, from, wholeBytes);
+    copy(to, from, wholeBytes);
     if (lastPixels != 0)
       mergeUnderMask(to + wholeBytes, from[wholeBytes], leadingPixelsMask(lastPixels));
   }
-  if (streaming) Lines::fence();
+}
+
+// HorizontalFlip. Rows of 4 to 64 whole bytes are copied as two moves of a
+// fixed size each, chosen once: for narrow rows a call of memcpy per row would
+// cost more than the copy.
+template <class Lines>
+void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  const size_t wholeBytes = width / 8;
+  if (streams(bitRowBytes(width) * height)) {
+    copyRowsReversed(width, height, source, destination, StreamedCopy<Lines>{});
+    Lines::fence();
+  } else if (wholeBytes > 64 || wholeBytes < 4) {
+    copyRowsReversed(width, height, source, destination, WholeCopy{});
+  } else if (wholeBytes >= 32) {
+    copyRowsReversed(width, height, source, destination, OverlappingCopy<32>{});
+  } else if (wholeBytes >= 16) {
+    copyRowsReversed(width, height, source, destination, OverlappingCopy<16>{});
+  } else if (wholeBytes >= 8) {
+    copyRowsReversed(width, height, source, destination, OverlappingCopy<8>{});
+  } else {
+    copyRowsReversed(width, height, source, destination, OverlappingCopy<4>{});
+  }
 }
 
 // The five 1-bit kernels of one instruction set.
