@@ -383,10 +383,72 @@ void quarterTurnBitsGfni(size_t width, size_t height, const uint8_t* source, uin
     quarterTurnBits<BitTile, StreamingLines, kRotate270>(width, height, source, destination);
 }
 
+// VerticalFlip of rows shorter than a vector: as many whole rows as a vector
+// holds (64 / rowBytes) reversed at once. Byte k of a row takes byte
+// rowBytes - 1 - k and, with padding, the byte before it (Reverse in
+// BitKernels.h); the last byte of each row keeps its padding bits from the
+// destination.
+class ShortBitRowsReverse {
+ public:
+  explicit ShortBitRowsReverse(size_t width)
+      : rowBytes_(bitRowBytes(width)),
+        shift_(static_cast<unsigned>(8 * rowBytes_ - width)),
+        rowsPerVector_(64 / rowBytes_) {
+    alignas(64) uint8_t at[64] = {};
+    alignas(64) uint8_t keep[64] = {};
+    for (size_t i = 0; i < rowsPerVector_ * rowBytes_; ++i) {
+      const size_t k = i % rowBytes_;
+      at[i] = static_cast<uint8_t>(i - k + rowBytes_ - 1 - k);
+      keep[i] = k == rowBytes_ - 1 ? leadingPixelsMask(8 - shift_) : 0xFF;
+    }
+    at_ = _mm512_load_si512(at);
+    keep_ = _mm512_load_si512(keep);
+  }
+
+  void run(size_t height, const uint8_t* source, uint8_t* destination) const {
+    const Avx512Vector::BitShift shifted(shift_);
+    // The byte before each: one index lower (the permute takes its low 6 bits).
+    const __m512i before = _mm512_sub_epi8(at_, _mm512_set1_epi8(1));
+    for (size_t row = 0; row < height; row += rowsPerVector_) {
+      const size_t rows = height - row < rowsPerVector_ ? height - row : rowsPerVector_;
+      const size_t bytes = rows * rowBytes_;
+      const __mmask64 mask = bytes == 64 ? ~__mmask64{0} : (__mmask64{1} << bytes) - 1;
+      const size_t offset = row * rowBytes_;
+      const __m512i from = _mm512_maskz_loadu_epi8(mask, source + offset);
+      __m512i bits = _mm512_permutexvar_epi8(at_, from);
+      if (shift_ != 0) bits = shifted.apply(bits, _mm512_permutexvar_epi8(before, from));
+      bits = Avx512Vector::reverseBitsInBytes(bits);
+      if (shift_ != 0) {
+        const __m512i old = _mm512_maskz_loadu_epi8(mask, destination + offset);
+        bits = _mm512_ternarylogic_epi64(keep_, bits, old, 0xCA);  // keep ? bits : old
+      }
+      _mm512_mask_storeu_epi8(destination + offset, mask, bits);
+    }
+  }
+
+ private:
+  size_t rowBytes_;
+  unsigned shift_;
+  size_t rowsPerVector_;
+  __m512i at_, keep_;
+};
+
+// VerticalFlip: rows shorter than a vector several at a time, longer ones by
+// 64-byte vectors each.
+void verticalFlipBitsGfni(size_t width, size_t height, const uint8_t* source,
+                          uint8_t* destination) {
+  if (bitRowBytes(width) < 64)
+    ShortBitRowsReverse(width).run(height, source, destination);
+  else
+    reverseRowsBits<VectorRowReverse<Avx512Vector>, StreamingLines, false>(width, height, source,
+                                                                           destination);
+}
+
 constexpr DepthKernels gfniBitKernels() {
   DepthKernels kernels = bitKernels<BitTile, VectorRowReverse<Avx512Vector>, StreamingLines>();
   kernels.rotate90 = &quarterTurnBitsGfni<false>;
   kernels.rotate270 = &quarterTurnBitsGfni<true>;
+  kernels.verticalFlip = &verticalFlipBitsGfni;
   return kernels;
 }
 
