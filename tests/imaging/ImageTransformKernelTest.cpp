@@ -96,12 +96,14 @@ std::vector<Shape> shapes() {
 }
 
 // Images whose destination reaches the size from which the kernels stream it
-// past the caches (the byte depths) and spans many blocks.
-Shape largeShapeAt(uint32_t bitsPerPixel) {
+// past the caches (the byte depths) and spans many blocks; at 1 bit per pixel
+// also quarter turns into destination rows 4 KiB apart, whose pieces are
+// streamed.
+std::vector<Shape> largeShapesAt(uint32_t bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 8: return {2111, 2003};
-    case 24: return {1201, 1167};
-    default: return {6007, 5603};
+    case 8: return {{2111, 2003}};
+    case 24: return {{1201, 1167}};
+    default: return {{6007, 5603}, {300, 32768}};
   }
 }
 
@@ -179,7 +181,7 @@ TEST_P(KernelMatchesReference, OnManySizesWithPaddingKept) {
   const rav::transform::Kernel kernel = kernelOf(set, bitsPerPixel, operation);
   uint32_t seed = 1;
   std::vector<Shape> all = shapes();
-  all.push_back(largeShapeAt(bitsPerPixel));
+  for (Shape large : largeShapesAt(bitsPerPixel)) all.push_back(large);
   for (Shape shape : all)
     for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}})
       ASSERT_TRUE(matchesReference(kernel, operation, bitsPerPixel, shape, fill, seed++));

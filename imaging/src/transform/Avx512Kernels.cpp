@@ -125,7 +125,8 @@ inline void transposeEightRows(__m512i (&rows)[8]) {
 //      Stored in place at [r8..r6 (or r7 r6)][v = c0 b2 b1][u].
 //   C  the 64-bit lanes of the high groups exchanged, giving each column its
 //      kLanes / 8 bytes in order: 64-bit lane bit 0 with r6, bit 1 with r7,
-//      and with 64 bytes and 512 lanes the 256-bit half with r8.
+//      and with 64 bytes and 512 lanes the 256-bit half with r8. Stored
+//      straight into the destination rows.
 // With 32-byte lanes each vector of pass A holds lanes l and l + 256, which
 // leaves r8 in the half of every vector all along.
 template <size_t kLaneBytes, size_t kLanes>
@@ -147,6 +148,7 @@ struct GfniBitBlock {
   static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
                         ptrdiff_t destinationStep) {
     alignas(64) uint8_t staged[kGroups * 8][64];
+    const bool streamed = streamsPieces(destinationStep);
     const __m512i selectors = _mm512_set1_epi64(static_cast<long long>(kColumnSelectors));
     for (size_t group = 0; group < kGroups; ++group) {
       __m512i rows[8];
@@ -154,10 +156,11 @@ struct GfniBitBlock {
       for (size_t m = 0; m < 8; ++m) rows[m] = loadLanes(source, sourceStep, 8 * group + m);
       // Pass C's destination lines, fetched while the passes run: it stores to
       // hundreds of rows in an order that the hardware does not foresee.
-      for (size_t x = 8 * kBytes * group / kGroups; x < 8 * kBytes * (group + 1) / kGroups; ++x)
-        _mm_prefetch(reinterpret_cast<const char*>(destination +
-                                                   static_cast<ptrdiff_t>(x) * destinationStep),
-                     _MM_HINT_T0);
+      if (!streamed)
+        for (size_t x = 8 * kBytes * group / kGroups; x < 8 * kBytes * (group + 1) / kGroups; ++x)
+          _mm_prefetch(reinterpret_cast<const char*>(destination +
+                                                     static_cast<ptrdiff_t>(x) * destinationStep),
+                       _MM_HINT_T0);
       transposeEightRows(rows);
       RAV_TRANSFORM_UNROLL
       for (size_t u = 0; u < 8; ++u)
@@ -182,11 +185,22 @@ struct GfniBitBlock {
         RAV_TRANSFORM_UNROLL
         for (size_t high = 0; high < kHighGroups; ++high)
           columns[high] = _mm512_load_si512(staged[8 * (8 * high + v) + u]);
-        storeColumns(columns, u, v, destination, destinationStep);
+        storeColumns(columns, u, v, destination, destinationStep, streamed);
       }
+    if (streamed) _mm_sfence();
   }
 
  private:
+  // Whether whole pieces are streamed past the caches: those of destination
+  // rows 4 KiB or more apart, which compete for a few cache sets (all of them
+  // for one set of the first level) and evict each other before the tiles
+  // after them are done.
+  static bool streamsPieces(ptrdiff_t destinationStep) {
+    constexpr ptrdiff_t kSetSharingStep = 4096;
+    return !kHalvesAreColumns &&
+           (destinationStep >= kSetSharingStep || destinationStep <= -kSetSharingStep);
+  }
+
   // Pass A's vector `index` of a group: lane `index` (64 bytes), or lanes
   // `index` and `index` + 256 (32 bytes each).
   static __m512i loadLanes(const uint8_t* source, ptrdiff_t step, size_t index) {
@@ -200,7 +214,7 @@ struct GfniBitBlock {
   // Pass C for the vectors of slot (u, v), one per high group; each column's
   // vector (or half) to the destination.
   static void storeColumns(__m512i (&columns)[kHighGroups], size_t u, size_t v,
-                           uint8_t* destination, ptrdiff_t destinationStep) {
+                           uint8_t* destination, ptrdiff_t destinationStep, bool streamed) {
     // Column 8 * c + b from the bits that the passes moved into the vector index.
     const auto column = [&](size_t c5, size_t c4, size_t b0) {
       const size_t c = 32 * c5 + 16 * c4 + 8 * (u >> 2) + 4 * (u >> 1 & 1) + 2 * (u & 1) + (v >> 2);
@@ -215,7 +229,11 @@ struct GfniBitBlock {
             reinterpret_cast<__m256i*>(destination + column(1, c4, b0) * destinationStep),
             _mm512_extracti64x4_epi64(value, 1));
       } else {
-        _mm512_storeu_si512(destination + column(c5, c4, b0) * destinationStep, value);
+        uint8_t* to = destination + column(c5, c4, b0) * destinationStep;
+        if (streamed && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
+          _mm512_stream_si512(reinterpret_cast<__m512i*>(to), value);
+        else
+          _mm512_storeu_si512(to, value);
       }
     };
     // 64-bit lane bit 0 with r6 (b0 out), bit 1 with r7 (c4 out).
