@@ -145,10 +145,17 @@ struct GfniBitBlock {
   // Whether the 256-bit halves of a column vector are two columns (c5).
   static constexpr bool kHalvesAreColumns = kLanes == 256;
 
+  // Bytes of each column's piece (kRows / 8 of them).
+  static constexpr size_t kPieceBytes = kLanes / 8;
+  static constexpr __mmask64 kWholePieces =
+      kPieceBytes == 64 ? ~__mmask64{0} : (__mmask64{1} << kPieceBytes) - 1;
+
+  // Writes only the bytes of each piece that `pieceBytes` selects (bit i for
+  // byte i), when not all of them.
   static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
-                        ptrdiff_t destinationStep) {
+                        ptrdiff_t destinationStep, __mmask64 pieceBytes = kWholePieces) {
     alignas(64) uint8_t staged[kGroups * 8][64];
-    const bool streamed = streamsPieces(destinationStep);
+    const bool streamed = pieceBytes == kWholePieces && streamsPieces(destinationStep);
     const __m512i selectors = _mm512_set1_epi64(static_cast<long long>(kColumnSelectors));
     for (size_t group = 0; group < kGroups; ++group) {
       __m512i rows[8];
@@ -185,7 +192,7 @@ struct GfniBitBlock {
         RAV_TRANSFORM_UNROLL
         for (size_t high = 0; high < kHighGroups; ++high)
           columns[high] = _mm512_load_si512(staged[8 * (8 * high + v) + u]);
-        storeColumns(columns, u, v, destination, destinationStep, streamed);
+        storeColumns(columns, u, v, destination, destinationStep, pieceBytes, streamed);
       }
     if (streamed) _mm_sfence();
   }
@@ -214,7 +221,8 @@ struct GfniBitBlock {
   // Pass C for the vectors of slot (u, v), one per high group; each column's
   // vector (or half) to the destination.
   static void storeColumns(__m512i (&columns)[kHighGroups], size_t u, size_t v,
-                           uint8_t* destination, ptrdiff_t destinationStep, bool streamed) {
+                           uint8_t* destination, ptrdiff_t destinationStep, __mmask64 pieceBytes,
+                           bool streamed) {
     // Column 8 * c + b from the bits that the passes moved into the vector index.
     const auto column = [&](size_t c5, size_t c4, size_t b0) {
       const size_t c = 32 * c5 + 16 * c4 + 8 * (u >> 2) + 4 * (u >> 1 & 1) + 2 * (u & 1) + (v >> 2);
@@ -222,19 +230,18 @@ struct GfniBitBlock {
     };
     const auto put = [&](size_t c5, size_t c4, size_t b0, __m512i value) {
       if (kHalvesAreColumns) {
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(destination + column(0, c4, b0) * destinationStep),
-            _mm512_castsi512_si256(value));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(destination + column(1, c4, b0) * destinationStep),
-            _mm512_extracti64x4_epi64(value, 1));
-      } else {
-        uint8_t* to = destination + column(c5, c4, b0) * destinationStep;
-        if (streamed && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
-          _mm512_stream_si512(reinterpret_cast<__m512i*>(to), value);
-        else
-          _mm512_storeu_si512(to, value);
+        const auto half = static_cast<__mmask32>(pieceBytes);
+        _mm256_mask_storeu_epi8(destination + column(0, c4, b0) * destinationStep, half,
+                                _mm512_castsi512_si256(value));
+        _mm256_mask_storeu_epi8(destination + column(1, c4, b0) * destinationStep, half,
+                                _mm512_extracti64x4_epi64(value, 1));
+        return;
       }
+      uint8_t* to = destination + column(c5, c4, b0) * destinationStep;
+      if (streamed && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to), value);
+      else
+        _mm512_mask_storeu_epi8(to, pieceBytes, value);
     };
     // 64-bit lane bit 0 with r6 (b0 out), bit 1 with r7 (c4 out).
     const __m512i lowQuarters = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
@@ -365,10 +372,18 @@ struct ByteRowReverse64 {
   }
 };
 
+// The bytes [first, end) of a piece, as a store mask.
+inline __mmask64 pieceBytesMask(size_t first, size_t end) {
+  const __mmask64 upToEnd = end == 64 ? ~__mmask64{0} : (__mmask64{1} << end) - 1;
+  return upToEnd & ~((__mmask64{1} << first) - 1);
+}
+
 // Whole GFNI blocks from the first destination pixel whose byte starts a line
 // (when all destination rows start at the same offset in a line), so that each
-// 64-byte piece fills one line; the AVX2 tiles in the strips above, below and
-// to the right of them.
+// 64-byte piece fills one line. The whole bytes of the strips above and below
+// them by blocks of the same lanes that store only the strip's bytes of each
+// piece: the first Block::kRows lanes, and the last whole-byte ones. The AVX2
+// tiles and 8 x 8 matrices for the last partial byte and the strip to the right.
 template <class Block, bool kRotate270>
 void quarterTurnBitsInBlocks(size_t width, size_t height, const uint8_t* source,
                              uint8_t* destination) {
@@ -378,9 +393,19 @@ void quarterTurnBitsInBlocks(size_t width, size_t height, const uint8_t* source,
   const size_t first = lead + Block::kRows <= height ? lead : 0;
   const BitRegion blocks = tiledPart<Block>(width, {first, height, 0, bytes});
   quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination, blocks);
-  const BitRegion strips[] = {{0, blocks.pixelBegin, 0, bytes},
-                              {blocks.pixelEnd, height, 0, bytes},
-                              {blocks.pixelBegin, blocks.pixelEnd, blocks.byteEnd, bytes}};
+  const size_t wholePixels = height - height % 8;
+  if (blocks.pixelBegin > 0)
+    quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination,
+                                           {0, Block::kRows, 0, blocks.byteEnd},
+                                           pieceBytesMask(0, blocks.pixelBegin / 8));
+  if (wholePixels > blocks.pixelEnd)
+    quarterTurnBitTiles<Block, kRotate270>(
+        width, height, source, destination,
+        {wholePixels - Block::kRows, wholePixels, 0, blocks.byteEnd},
+        pieceBytesMask(Block::kPieceBytes - (wholePixels - blocks.pixelEnd) / 8,
+                       Block::kPieceBytes));
+  const BitRegion strips[] = {{wholePixels, height, 0, blocks.byteEnd},
+                              {0, height, blocks.byteEnd, bytes}};
   for (const BitRegion& strip : strips)
     quarterTurnBitRegion<BitTile, StreamingLines, kRotate270>(width, height, source, destination,
                                                               strip);

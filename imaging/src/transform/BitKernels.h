@@ -145,12 +145,12 @@ BitRegion tiledPart(size_t width, BitRegion region) {
           region.byteBegin, region.byteBegin + bytes / Tile::kBytes * Tile::kBytes};
 }
 
-// Tiles that are their own blocks, each written straight into the destination.
-// Column after column of tiles: the next tile completes the lines of the same
-// destination rows.
-template <class Tile, bool kRotate270>
+// Tiles that are their own blocks, each written straight into the destination
+// (`part`: further arguments of the tile's transpose). Column after column of
+// tiles: the next tile completes the lines of the same destination rows.
+template <class Tile, bool kRotate270, class... Part>
 void quarterTurnBitTiles(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
-                         BitRegion tiles) {
+                         BitRegion tiles, Part... part) {
   const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
   const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(bitRowBytes(height));
   for (size_t byte = tiles.byteBegin; byte < tiles.byteEnd; byte += Tile::kBytes) {
@@ -160,7 +160,7 @@ void quarterTurnBitTiles(size_t width, size_t height, const uint8_t* source, uin
       Tile::transpose(
           source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes + byte,
           kRotate270 ? -sourceRowBytes : sourceRowBytes, rows + pixel / 8,
-          kRotate270 ? destinationRowBytes : -destinationRowBytes);
+          kRotate270 ? destinationRowBytes : -destinationRowBytes, part...);
   }
 }
 
