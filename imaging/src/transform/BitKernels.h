@@ -274,7 +274,8 @@ inline void reverseBitBytes(const uint8_t* from, uint8_t* to, size_t rowBytes, u
 // source's padding bits first; shifting by their count drops them, and the last
 // destination byte is merged under the mask of its pixels. Rotate180 of rows
 // without padding reverses all rows as one: narrow rows cost no more than wide
-// ones.
+// ones. VerticalFlip takes the rows from the last to the first, so that, as in
+// Rotate180, the destination is written in one descending run.
 template <class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const bool asOneRow = kReverseRowOrder && width % 8 == 0;
@@ -285,7 +286,8 @@ void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t
   // With a shift every byte also needs the one before it, which the first source
   // byte (the last destination byte) does not have.
   const size_t wholeBytes = shift == 0 ? rowBytes : rowBytes - 1;
-  for (size_t row = 0; row < rows; ++row) {
+  for (size_t step = 0; step < rows; ++step) {
+    const size_t row = kReverseRowOrder ? step : rows - 1 - step;
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + (kReverseRowOrder ? rows - 1 - row : row) * rowBytes;
     const UnitRange range = streamedRange<1>(to, wholeBytes, streaming);
