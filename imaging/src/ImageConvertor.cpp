@@ -7,6 +7,7 @@
 
 #include "ImageConvertorRows.h"
 #include "palette/ColorTableKey.h"
+#include "palette/OutOfRangeSearch.h"
 
 namespace {
 
@@ -79,11 +80,14 @@ uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
                                   unsigned char* destination) {
   if (destination == nullptr || source == nullptr || m_width == 0) return m_width * rows;
   const unsigned char* table = m_colorMath.m_colorTable;
+  rav::palette::OutOfRangeSearch outOfRange(m_colorMath.m_palette);
   // The table when all three targets lie in 0..255, else the exact search.
-  const auto lookup = [this, table](int32_t red, int32_t green, int32_t blue) -> size_t {
+  const auto lookup = [this, table, &outOfRange](int32_t red, int32_t green,
+                                                 int32_t blue) -> size_t {
     if (rav::palette::inByteRange(red, green, blue)) {
       return table[rav::palette::colorTableKey(red, green, blue)];
     }
+    if (outOfRange.covers(red, green, blue)) return outOfRange.nearest(red, green, blue);
     return m_colorMath.GetNearestColor2(red, green, blue);
   };
   rav::convertor::diffuseRows<1>({{m_redErrors, m_greenErrors, m_blueErrors}}, m_width,
