@@ -34,6 +34,24 @@ bool blockSizeFits(uint32_t width) {
   return 4 * (3 * static_cast<uint64_t>(width) + 6) <= UINT32_MAX;
 }
 
+// The condition, laid out as the exception.
+bool seldom(bool condition) {
+#if defined(__GNUC__)
+  return __builtin_expect(condition, 0);
+#else
+  return condition;
+#endif
+}
+
+// The value, without the compiler knowing what it was just compared equal to:
+// code after the comparison then waits on this operand, not on the other.
+size_t independentCopy(size_t value) {
+#if defined(__GNUC__)
+  asm("" : "+r"(value));
+#endif
+  return value;
+}
+
 }  // namespace
 
 CImageConvertor::CImageConvertor()
@@ -87,7 +105,15 @@ uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
     if (rav::palette::inByteRange(red, green, blue)) {
       return table[rav::palette::colorTableKey(red, green, blue)];
     }
-    if (outOfRange.covers(red, green, blue)) return outOfRange.nearest(red, green, blue);
+    // The table's answer for the clamped colour is most often the search's:
+    // the next pixels go on with it while the search runs, and start again
+    // from this one only where the two differ.
+    if (outOfRange.covers(red, green, blue)) {
+      const size_t guess = table[rav::palette::clampedColorTableKey(red, green, blue)];
+      const size_t exact = outOfRange.nearest(red, green, blue);
+      if (seldom(exact != guess)) return exact;
+      return independentCopy(guess);
+    }
     return m_colorMath.GetNearestColor2(red, green, blue);
   };
   rav::convertor::diffuseRows<1>({{m_redErrors, m_greenErrors, m_blueErrors}}, m_width,
