@@ -5,6 +5,7 @@
 #include <ctime>
 #include <new>
 
+#include "CompilerHints.h"
 #include "ImageConvertorRows.h"
 #include "palette/ColorTableKey.h"
 #include "palette/OutOfRangeSearch.h"
@@ -32,24 +33,6 @@ void fillWithRandomErrors(int32_t* block, size_t entries) {
 // must be representable in 32 bits.
 bool blockSizeFits(uint32_t width) {
   return 4 * (3 * static_cast<uint64_t>(width) + 6) <= UINT32_MAX;
-}
-
-// The condition, laid out as the exception.
-bool seldom(bool condition) {
-#if defined(__GNUC__)
-  return __builtin_expect(condition, 0);
-#else
-  return condition;
-#endif
-}
-
-// The value, without the compiler knowing what it was just compared equal to:
-// code after the comparison then waits on this operand, not on the other.
-size_t independentCopy(size_t value) {
-#if defined(__GNUC__)
-  asm("" : "+r"(value));
-#endif
-  return value;
 }
 
 }  // namespace
@@ -111,8 +94,8 @@ uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
     if (outOfRange.covers(red, green, blue)) {
       const size_t guess = table[rav::palette::clampedColorTableKey(red, green, blue)];
       const size_t exact = outOfRange.nearest(red, green, blue);
-      if (seldom(exact != guess)) return exact;
-      return independentCopy(guess);
+      if (rav::seldom(exact != guess)) return exact;
+      return rav::opaque(guess);
     }
     return m_colorMath.GetNearestColor2(red, green, blue);
   };

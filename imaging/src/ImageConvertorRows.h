@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "CompilerHints.h"
+
 // The serpentine error diffusion of CImageConvertor, one template for both of
 // its outputs.
 namespace rav::convertor {
@@ -45,38 +47,32 @@ constexpr std::array<Shares, 2 * kLargestDifference + 1> kShareTable = [] {
   return table;
 }();
 
-// One channel's error row around the current pixel x. The entry at x has
-// received its share from the pixel before and is held in a register until x
-// adds its own; the entry at x + step is read before x adds to it, and no
-// earlier pixel of the row has touched it.
+// One channel's error row around the current pixel x, with the target of the
+// current pixel: its value plus the error carried into it.
 class ErrorWindow {
  public:
   ErrorWindow(int32_t* row, ptrdiff_t first, int32_t firstValue)
-      : m_row(row), m_here(row[first]), m_target(wrappingAdd(firstValue, row[first])) {}
+      : m_row(row), m_target(wrappingAdd(firstValue, row[first])) {}
 
-  // The current pixel's value plus the error carried into it.
   int32_t target() const { return m_target; }
 
   // Passes on the current pixel x's difference d and moves to the next pixel,
   // whose value is `nextValue`; `sharesByDifference` is kShareTable indexed by
-  // d itself. The next value and the row's entry ahead are summed before the
-  // share arrives, so that only one addition waits on it.
+  // d itself. The entry at x + step is read before x adds to it (no earlier
+  // pixel of the row has touched it), and it is summed with the next value
+  // before the share arrives, so that only one addition waits on it.
   void pass(ptrdiff_t x, ptrdiff_t step, const Shares* sharesByDifference, ptrdiff_t d,
             int32_t nextValue) {
     const Shares& shares = sharesByDifference[d];
     const int32_t ahead = m_row[x + step];
-    m_target = wrappingAdd(wrappingAdd(nextValue, ahead), shares.next);
+    m_target = wrappingAdd(opaque(wrappingAdd(nextValue, ahead)), shares.next);
     m_row[x - step] = wrappingAdd(m_row[x - step], shares.behind);
-    m_row[x] = wrappingAdd(m_here, shares.here);
-    m_here = wrappingAdd(ahead, shares.ahead);
+    m_row[x] = wrappingAdd(m_row[x], shares.here);
+    m_row[x + step] = wrappingAdd(ahead, shares.ahead);
   }
-
-  // Stores what is still held after the row's last pixel `last`.
-  void finish(ptrdiff_t last, ptrdiff_t step) { m_row[last + step] = m_here; }
 
  private:
   int32_t* m_row;
-  int32_t m_here;
   int32_t m_target;
 };
 
@@ -122,10 +118,6 @@ void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source
     }
     pixel = next;
   }
-  const ptrdiff_t last = x - kStep;
-  red.finish(last, kStep);
-  green.finish(last, kStep);
-  blue.finish(last, kStep);
 }
 
 // Converts `rowCount` consecutive rows; row i runs right to left when
