@@ -13,6 +13,7 @@
 
 #include <array>
 
+#include "LineTileTurns.h"
 #include "ScalarBlocks.h"
 #include "StreamingLines.h"
 
@@ -115,6 +116,8 @@ inline void transposeEightRows(__m512i (&rows)[8]) {
 constexpr size_t transposedByte(size_t index, size_t lane) {
   return 16 * (lane / 2) + 2 * index + lane % 2;
 }
+
+#include "Avx512LineTiles.inl"
 
 // Stores the two 64-bit lanes of 128-bit lane kLane of `columns`, vector
 // `index` of the second transposition of staged vector `u` (see GfniBitTile):
@@ -284,9 +287,18 @@ constexpr DepthKernels gfniBitKernels() {
   return kernels;
 }
 
+template <size_t PixelBytes, class LineTile, class Tile, class Reverse>
+constexpr DepthKernels lineTileKernels() {
+  DepthKernels kernels = byteKernels<PixelBytes, Tile, Reverse, StreamingLines>();
+  kernels.rotate90 = &quarterTurnLineTiles<PixelBytes, LineTile, StreamingLines, false>;
+  kernels.rotate270 = &quarterTurnLineTiles<PixelBytes, LineTile, StreamingLines, true>;
+  return kernels;
+}
+
 constexpr KernelTable kAvx512 = {
-    gfniBitKernels(), byteKernels<1, ByteTile, VectorRowReverse<Avx512Vector>, StreamingLines>(),
-    byteKernels<3, TripleTile, TripleRowReverse64, StreamingLines>()};
+    gfniBitKernels(),
+    lineTileKernels<1, ByteLineTile, ByteTile, VectorRowReverse<Avx512Vector>>(),
+    lineTileKernels<3, TripleLineTile, TripleTile, TripleRowReverse64>()};
 
 }  // namespace
 
