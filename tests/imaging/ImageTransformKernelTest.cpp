@@ -92,12 +92,14 @@ std::vector<Shape> shapes() {
 }
 
 // Images whose destination reaches the size from which the kernels stream it
-// past the caches (the byte depths) and spans many blocks.
-Shape largeShapeAt(uint32_t bitsPerPixel) {
+// past the caches (the byte depths) and spans many blocks: one of odd sides,
+// and one whose quarter turns' destination rows are whole 64-byte lines (so
+// that whole tiles and the tiles across neighbouring rows are streamed).
+std::vector<Shape> largeShapesAt(uint32_t bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 8: return {2111, 2003};
-    case 24: return {1201, 1167};
-    default: return {6007, 5603};
+    case 8: return {{2111, 2003}, {4099, 4096}};
+    case 24: return {{1201, 1167}, {2389, 2368}};
+    default: return {{6007, 5603}};
   }
 }
 
@@ -175,7 +177,7 @@ TEST_P(KernelMatchesReference, OnManySizesWithPaddingKept) {
   const rav::transform::Kernel kernel = kernelOf(set, bitsPerPixel, operation);
   uint32_t seed = 1;
   std::vector<Shape> all = shapes();
-  all.push_back(largeShapeAt(bitsPerPixel));
+  for (Shape large : largeShapesAt(bitsPerPixel)) all.push_back(large);
   for (Shape shape : all)
     for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}})
       ASSERT_TRUE(matchesReference(kernel, operation, bitsPerPixel, shape, fill, seed++));
