@@ -82,7 +82,7 @@ class LineTileTurn {
  public:
   static constexpr size_t kSide = LineTile::kSide;
   static constexpr size_t kBlockSpans = 4;
-  static constexpr size_t kBlockRuns = 4;
+  static constexpr size_t kBlockRuns = 8;
 
   LineTileTurn(size_t width, size_t height, const uint8_t* source, uint8_t* destination)
       : width_(width),
@@ -101,14 +101,29 @@ class LineTileTurn {
     // With seams the last span's tiles are part of the first span's.
     const size_t spanCount = spans_.number() - (seams_ ? 1 : 0);
     const size_t runCount = runs_.number();
-    for (size_t s0 = 0; s0 < spanCount; s0 += kBlockSpans)
-      for (size_t r0 = 0; r0 < runCount; r0 += kBlockRuns)
-        for (size_t span = s0; span < s0 + kBlockSpans && span < spanCount; ++span)
-          for (size_t run = r0; run < r0 + kBlockRuns && run < runCount; ++run)
-            if (seams_ && span == 0)
-              seamTile(runs_.begin(run), runs_.end(run));
-            else
-              tile(span, runs_.begin(run), runs_.end(run));
+    const auto visit = [&](size_t span, size_t run) {
+      if (seams_ && span == 0)
+        seamTile(runs_.begin(run), runs_.end(run));
+      else
+        tile(span, runs_.begin(run), runs_.end(run));
+    };
+    // A block as wide as the image reads whole source rows in either order; it
+    // is then walked run by run, each run down its spans, so that each
+    // destination row receives its lines of the block one after the other.
+    const bool columnsFirst = runCount <= kBlockRuns;
+    for (size_t s0 = 0; s0 < spanCount; s0 += kBlockSpans) {
+      const size_t s1 = s0 + kBlockSpans < spanCount ? s0 + kBlockSpans : spanCount;
+      for (size_t r0 = 0; r0 < runCount; r0 += kBlockRuns) {
+        const size_t r1 = r0 + kBlockRuns < runCount ? r0 + kBlockRuns : runCount;
+        if (columnsFirst) {
+          for (size_t run = r0; run < r1; ++run)
+            for (size_t span = s0; span < s1; ++span) visit(span, run);
+        } else {
+          for (size_t span = s0; span < s1; ++span)
+            for (size_t run = r0; run < r1; ++run) visit(span, run);
+        }
+      }
+    }
     if (seams_) tile(spans_.number() - 1, kRotate270 ? width_ - 1 : 0, kRotate270 ? width_ : 1);
     if (streaming_) Lines::fence();
   }
