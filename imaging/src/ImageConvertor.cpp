@@ -5,8 +5,10 @@
 #include <ctime>
 #include <new>
 
+#include "CompilerHints.h"
 #include "ImageConvertorRows.h"
 #include "palette/ColorTableKey.h"
+#include "palette/OutOfRangeSearch.h"
 
 namespace {
 
@@ -79,10 +81,21 @@ uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
                                   unsigned char* destination) {
   if (destination == nullptr || source == nullptr || m_width == 0) return m_width * rows;
   const unsigned char* table = m_colorMath.m_colorTable;
+  rav::palette::OutOfRangeSearch outOfRange(m_colorMath.m_palette);
   // The table when all three targets lie in 0..255, else the exact search.
-  const auto lookup = [this, table](int32_t red, int32_t green, int32_t blue) -> size_t {
+  const auto lookup = [this, table, &outOfRange](int32_t red, int32_t green,
+                                                 int32_t blue) -> size_t {
     if (rav::palette::inByteRange(red, green, blue)) {
       return table[rav::palette::colorTableKey(red, green, blue)];
+    }
+    // The table's answer for the clamped colour is most often the search's:
+    // the next pixels go on with it while the search runs, and start again
+    // from this one only where the two differ.
+    if (outOfRange.covers(red, green, blue)) {
+      const size_t guess = table[rav::palette::clampedColorTableKey(red, green, blue)];
+      const size_t exact = outOfRange.nearest(red, green, blue);
+      if (rav::seldom(exact != guess)) return exact;
+      return rav::opaque(guess);
     }
     return m_colorMath.GetNearestColor2(red, green, blue);
   };

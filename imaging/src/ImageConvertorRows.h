@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "CompilerHints.h"
+
 // The serpentine error diffusion of CImageConvertor, one template for both of
 // its outputs.
 namespace rav::convertor {
@@ -45,36 +47,33 @@ constexpr std::array<Shares, 2 * kLargestDifference + 1> kShareTable = [] {
   return table;
 }();
 
-// One channel's error row around the current pixel x. The entry at x has
-// received its share from the pixel before and is held in a register until x
-// adds its own; the entry at x + step is read before x adds to it, and no
-// earlier pixel of the row has touched it.
+// One channel's error row around the current pixel x, with the target of the
+// current pixel: its value plus the error carried into it.
 class ErrorWindow {
  public:
-  ErrorWindow(int32_t* row, ptrdiff_t first)
-      : m_row(row), m_here(row[first]), m_carried(row[first]) {}
+  ErrorWindow(int32_t* row, ptrdiff_t first, int32_t firstValue)
+      : m_row(row), m_target(wrappingAdd(firstValue, row[first])) {}
 
-  // The error carried into the current pixel.
-  int32_t carried() const { return m_carried; }
+  int32_t target() const { return m_target; }
 
-  // Passes on the current pixel x's difference d and moves to the next pixel;
-  // `sharesByDifference` is kShareTable indexed by d itself.
-  void pass(ptrdiff_t x, ptrdiff_t step, const Shares* sharesByDifference, ptrdiff_t d) {
+  // Passes on the current pixel x's difference d and moves to the next pixel,
+  // whose value is `nextValue`; `sharesByDifference` is kShareTable indexed by
+  // d itself. The entry at x + step is read before x adds to it (no earlier
+  // pixel of the row has touched it), and it is summed with the next value
+  // before the share arrives, so that only one addition waits on it.
+  void pass(ptrdiff_t x, ptrdiff_t step, const Shares* sharesByDifference, ptrdiff_t d,
+            int32_t nextValue) {
     const Shares& shares = sharesByDifference[d];
     const int32_t ahead = m_row[x + step];
-    m_carried = wrappingAdd(ahead, shares.next);
+    m_target = wrappingAdd(opaque(wrappingAdd(nextValue, ahead)), shares.next);
     m_row[x - step] = wrappingAdd(m_row[x - step], shares.behind);
-    m_row[x] = wrappingAdd(m_here, shares.here);
-    m_here = wrappingAdd(ahead, shares.ahead);
+    m_row[x] = wrappingAdd(m_row[x], shares.here);
+    m_row[x + step] = wrappingAdd(ahead, shares.ahead);
   }
-
-  // Stores what is still held after the row's last pixel `last`.
-  void finish(ptrdiff_t last, ptrdiff_t step) { m_row[last + step] = m_here; }
 
  private:
   int32_t* m_row;
-  int32_t m_here;
-  int32_t m_carried;
+  int32_t m_target;
 };
 
 // The three error rows, addressed from pixel position -1 (a guard) to width (a
@@ -95,19 +94,20 @@ void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source
   // Differences index the table as 64-bit values: no sign extension lies on the
   // path from one pixel's chosen entry to the next pixel's target.
   const Shares* const sharesByDifference = kShareTable.data() + kLargestDifference;
-  ErrorWindow red(rows.channel[0], first);
-  ErrorWindow green(rows.channel[1], first);
-  ErrorWindow blue(rows.channel[2], first);
+  const unsigned char* pixel = source + 3 * first;
+  ErrorWindow red(rows.channel[0], first, pixel[0]);
+  ErrorWindow green(rows.channel[1], first, pixel[1]);
+  ErrorWindow blue(rows.channel[2], first, pixel[2]);
   ptrdiff_t x = first;
   for (size_t n = 0; n < width; ++n, x += kStep) {
-    const unsigned char* pixel = source + 3 * x;
     const int32_t r = pixel[0], g = pixel[1], b = pixel[2];
-    const size_t k = lookup(wrappingAdd(r, red.carried()), wrappingAdd(g, green.carried()),
-                            wrappingAdd(b, blue.carried()));
+    // The last pixel has no next one: it reads itself again, unused.
+    const unsigned char* next = n + 1 < width ? pixel + 3 * kStep : pixel;
+    const size_t k = lookup(red.target(), green.target(), blue.target());
     const RGBQUAD& entry = palette[k];
-    red.pass(x, kStep, sharesByDifference, ptrdiff_t{r} - entry.rgbRed);
-    green.pass(x, kStep, sharesByDifference, ptrdiff_t{g} - entry.rgbGreen);
-    blue.pass(x, kStep, sharesByDifference, ptrdiff_t{b} - entry.rgbBlue);
+    red.pass(x, kStep, sharesByDifference, ptrdiff_t{r} - entry.rgbRed, next[0]);
+    green.pass(x, kStep, sharesByDifference, ptrdiff_t{g} - entry.rgbGreen, next[1]);
+    blue.pass(x, kStep, sharesByDifference, ptrdiff_t{b} - entry.rgbBlue, next[2]);
     if constexpr (kOutputBytes == 1) {
       output[x] = static_cast<unsigned char>(k);
     } else {
@@ -116,11 +116,8 @@ void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source
       out[1] = entry.rgbGreen;
       out[2] = entry.rgbBlue;
     }
+    pixel = next;
   }
-  const ptrdiff_t last = x - kStep;
-  red.finish(last, kStep);
-  green.finish(last, kStep);
-  blue.finish(last, kStep);
 }
 
 // Converts `rowCount` consecutive rows; row i runs right to left when

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ColorMathReference.h"
 #include "palette/ColorTable.h"
 #include "palette/ExactSearch.h"
+#include "palette/ScoredSearch.h"
 
 using palettes::entry;
 using palettes::Palette;
@@ -137,35 +139,85 @@ TEST(ColorTablePath, ScalarIsAlwaysSupported) {
 #endif
 }
 
+// A vector form of the exact search, over the colours it takes.
+struct VectorSearch {
+  const char* name;
+  bool available;
+  int32_t low, high;  // every component within low..high
+  unsigned char (*nearest)(const RGBQUAD* palette, const rav::palette::CandidateSet& all,
+                           int32_t red, int32_t green, int32_t blue);
+};
+
+std::vector<VectorSearch> vectorSearches() {
+  std::vector<VectorSearch> all;
 #ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
-// Wherever no sum can wrap, the vector search answers as the straightforward
-// search, ties and the edges of that range included.
-TEST(ExactSearchSse2, MatchesTheStraightforwardSearchWhereNoSumWraps) {
-  std::mt19937 generator(17);
-  std::uniform_int_distribution<int> wide(rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh);
-  std::uniform_int_distribution<int> nearby(-40, 295);
-  const int edges[] = {rav::palette::kNoWrapLow,      rav::palette::kNoWrapLow + 1, -1, 0, 255, 256,
-                       rav::palette::kNoWrapHigh - 1, rav::palette::kNoWrapHigh};
-  for (const NamedPalette& p : testPalettes()) {
-    const RGBQUAD* palette = p.palette.data();
-    auto expectSame = [&](int r, int g, int b) {
-      ASSERT_TRUE(rav::palette::withinNoWrapRange(r, g, b));
-      ASSERT_EQ(reference::straightforwardNearest(palette, r, g, b),
-                rav::palette::nearestEntrySse2(palette, r, g, b))
-          << p.name << " " << r << "," << g << "," << b;
-    };
-    for (int n = 0; n < 3000; ++n) {
-      expectSame(wide(generator), wide(generator), wide(generator));
-      expectSame(nearby(generator), nearby(generator), nearby(generator));
+  all.push_back({"Sse2", rav::cpuRunsSse2(), rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh,
+                 [](const RGBQUAD* palette, const rav::palette::CandidateSet&, int32_t r,
+                    int32_t g, int32_t b) {
+                   return rav::palette::nearestEntrySse2(palette, r, g, b);
+                 }});
+#endif
+#ifdef RAV_PALETTE_HAVE_SCORED_SEARCH
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  all.push_back({"ScoredAvx2", avx2, rav::palette::kScoredLow, rav::palette::kScoredHigh,
+                 [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r,
+                    int32_t g, int32_t b) {
+                   return rav::palette::nearestByScoreAvx2(candidates, r, g, b);
+                 }});
+  all.push_back({"ScoredAvx512", avx512, rav::palette::kScoredLow, rav::palette::kScoredHigh,
+                 [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r,
+                    int32_t g, int32_t b) {
+                   return rav::palette::nearestByScoreAvx512(candidates, r, g, b);
+                 }});
+#endif
+  return all;
+}
+
+// Every vector search answers as the straightforward search over the colours
+// it takes, ties and the edges of its range included.
+TEST(ExactSearchVectors, MatchTheStraightforwardSearchOverTheirRanges) {
+  for (const VectorSearch& search : vectorSearches()) {
+    if (!search.available) {
+      std::printf("%s: not supported here\n", search.name);
+      continue;
     }
-    for (int r : edges) {
-      for (int g : edges) {
-        for (int b : edges) expectSame(r, g, b);
+    std::mt19937 generator(17);
+    std::uniform_int_distribution<int> wide(search.low, search.high);
+    std::uniform_int_distribution<int> nearby(-40, 295);
+    const int edges[] = {search.low, search.low + 1, -1, 0, 255, 256, search.high - 1, search.high};
+    for (const NamedPalette& p : testPalettes()) {
+      const RGBQUAD* palette = p.palette.data();
+      rav::palette::CandidateSet candidates;
+      rav::palette::loadCandidates(palette, candidates);
+      auto expectSame = [&](int r, int g, int b) {
+        ASSERT_EQ(reference::straightforwardNearest(palette, r, g, b),
+                  search.nearest(palette, candidates, r, g, b))
+            << search.name << " " << p.name << " " << r << "," << g << "," << b;
+      };
+      for (int n = 0; n < 3000; ++n) {
+        expectSame(wide(generator), wide(generator), wide(generator));
+        expectSame(nearby(generator), nearby(generator), nearby(generator));
+      }
+      for (int r : edges) {
+        for (int g : edges) {
+          for (int b : edges) expectSame(r, g, b);
+        }
       }
     }
   }
 }
-#endif
+
+TEST(ExactSearch, ScoredRangeLiesWithinTheNoWrapRangeAndFitsSixteenBitLanes) {
+  EXPECT_GE(rav::palette::kScoredLow, rav::palette::kNoWrapLow);
+  EXPECT_LE(rav::palette::kScoredHigh, rav::palette::kNoWrapHigh);
+  EXPECT_EQ(INT16_MIN, 16 * rav::palette::kScoredLow);
+  EXPECT_EQ(INT16_MAX - 15, 16 * rav::palette::kScoredHigh);
+  EXPECT_TRUE(rav::palette::withinScoredRange(-2048, 2047, 0));
+  EXPECT_FALSE(rav::palette::withinScoredRange(-2049, 0, 0));
+  EXPECT_FALSE(rav::palette::withinScoredRange(0, 0, 2048));
+}
 
 TEST(ExactSearch, NoWrapRangeEndsWhereSumsCouldReachTheStartingBest) {
   const int64_t widest = rav::palette::kNoWrapHigh;

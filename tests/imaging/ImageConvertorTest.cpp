@@ -437,6 +437,29 @@ TEST_F(ImageConvertorTest, Convert2RgbMayConvertInPlace) {
   EXPECT_EQ(expected, buffer);
 }
 
+// Dark sources against a palette of light colours: every difference is
+// negative, so the errors sink by about a source's worth per row, through the
+// range the vector search covers and far beyond it, where the exact search
+// runs entry by entry.
+TEST_P(ImageConvertorOutput, ErrorsDriftingFarBelowTheByteRangeMatchTheStraightforwardConvertor) {
+  const Output output = GetParam();
+  const uint32_t width = 7, rows = 40;
+  Palette palette = palettes::random(21);
+  for (RGBQUAD& e : palette) {
+    e = entry(180 + e.rgbRed % 76, 180 + e.rgbGreen % 76, 180 + e.rgbBlue % 76);
+  }
+  const ErrorRows errors = randomErrors(width, 21);
+  Bytes source = randomImage(width, rows, 21, 0, 60);
+  CImageConvertor convertor;
+  createWithErrors(convertor, palette, width, errors);
+  reference::StraightforwardConvertor straightforward(palette.data(), width, errors);
+  const size_t rowBytes = outputBytes(output) * width;
+  Bytes actual(rows * rowBytes), expected(rows * rowBytes);
+  convert(convertor, output, rows, source.data(), actual.data());
+  straightforward.convert(rows, source.data(), expected.data(), output);
+  ASSERT_EQ(expected, actual);
+}
+
 // A red target of 260: Convert searches with it and picks entry 5, (255, 0, 0);
 // Convert2RGB clamps it to 255 and the table answers for the corner (255, 3, 7),
 // where entry 9, (250, 3, 7), is nearer.

@@ -96,13 +96,15 @@ std::vector<Shape> shapes() {
 }
 
 // Images whose destination reaches the size from which the kernels stream it
-// past the caches (the byte depths) and spans many blocks; at 1 bit per pixel
-// also quarter turns into destination rows 4 KiB apart, whose pieces are
-// streamed.
+// past the caches (the byte depths) and spans many blocks: one of odd sides,
+// and one whose quarter turns' destination rows are whole 64-byte lines (so
+// that whole tiles and the tiles across neighbouring rows are streamed); at 1
+// bit per pixel also quarter turns into destination rows 4 KiB apart, whose
+// pieces are streamed.
 std::vector<Shape> largeShapesAt(uint32_t bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 8: return {{2111, 2003}};
-    case 24: return {{1201, 1167}};
+    case 8: return {{2111, 2003}, {4099, 4096}};
+    case 24: return {{1201, 1167}, {2389, 2368}};
     default: return {{6007, 5603}, {300, 32768}};
   }
 }

@@ -14,14 +14,15 @@ namespace rav::palette {
 // index among equals, and its low byte is that index.
 struct CandidateSet {
   int count = 0;
-  int32_t red[256];
-  int32_t green[256];
-  int32_t blue[256];
-  int32_t bias[256];
+  // Aligned to cache lines, where vector searches load them.
+  alignas(64) int32_t red[256];
+  alignas(64) int32_t green[256];
+  alignas(64) int32_t blue[256];
+  alignas(64) int32_t bias[256];
   // 16-bit pairs for multiply-add against pairs (16 red, 16 green) and
   // (16 blue, 0) of the colour: (-32 red, -32 green) and (-32 blue, 0).
-  int32_t redGreenFactors[256];
-  int32_t blueFactors[256];
+  alignas(64) int32_t redGreenFactors[256];
+  alignas(64) int32_t blueFactors[256];
 };
 
 // A box of colours, bounds inclusive.

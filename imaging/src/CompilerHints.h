@@ -1,0 +1,27 @@
+#pragma once
+
+// Hints for the compiler on the conversion's critical paths.
+namespace rav {
+
+// The condition, laid out as the exception.
+inline bool seldom(bool condition) {
+#if defined(__GNUC__)
+  return __builtin_expect(condition, 0);
+#else
+  return condition;
+#endif
+}
+
+// The value itself, as a result the compiler cannot see through: it neither
+// regroups the sum that made it with later additions, nor replaces it by
+// something it was just compared equal to, so the code that follows waits on
+// this value alone.
+template <class T>
+T opaque(T value) {
+#if defined(__GNUC__)
+  asm("" : "+r"(value));
+#endif
+  return value;
+}
+
+}  // namespace rav
