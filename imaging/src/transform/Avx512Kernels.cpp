@@ -111,6 +111,12 @@ inline void transposeEightRows(__m512i (&rows)[8]) {
   }
 }
 
+// The byte of a 64-byte row that transposeEightRows puts into 64-bit lane
+// `lane` (2 * L + e) of rows[index].
+constexpr size_t transposedByte(size_t index, size_t lane) {
+  return 16 * (lane / 2) + 2 * index + lane % 2;
+}
+
 #include "Avx512LineTiles.inl"
 
 // 8 x 8 bit matrices of 1-bit lanes transposed by GFNI, whole blocks at a time:
