@@ -3,17 +3,40 @@ include(CMakePackageConfigHelpers)
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/rav_Transform)
 
+# The libraries' folders: the library and program folders of the prefix, or a
+# Lua tree's library folder for everything.
+if(RAV_TRANSFORM_LUA_LIBDIR)
+  set(library_destination ${RAV_TRANSFORM_LUA_LIBDIR})
+  set(runtime_destination ${RAV_TRANSFORM_LUA_LIBDIR})
+else()
+  set(library_destination ${CMAKE_INSTALL_LIBDIR})
+  set(runtime_destination ${CMAKE_INSTALL_BINDIR})
+endif()
 install(TARGETS rav_Transform EXPORT rav_TransformTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${library_destination}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  RUNTIME DESTINATION ${runtime_destination})
 # The engine libraries that rav_Transform links, beside it (found through
 # $ORIGIN). Their headers are not installed: their include directories are
-# declared for the build tree only.
+# declared for the build tree only. The Lua module lies beside them too (on
+# Windows with the DLLs), where it finds them and the plug-in.
 if(RAV_TRANSFORM_PLUGIN)
   install(TARGETS engine_log engine_bitmap EXPORT rav_TransformTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    LIBRARY DESTINATION ${library_destination}
+    RUNTIME DESTINATION ${runtime_destination})
+  if(WIN32)
+    install(TARGETS engine_module LIBRARY DESTINATION ${runtime_destination})
+  else()
+    install(TARGETS engine_module LIBRARY DESTINATION ${library_destination})
+  endif()
+endif()
+# A Lua tree gets what Lua loads and nothing else: no host, headers or
+# package files.
+if(RAV_TRANSFORM_LUA_LIBDIR)
+  return()
+endif()
+if(RAV_TRANSFORM_PLUGIN)
+  install(TARGETS engine-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/imaging/include/rav_Transform
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
