@@ -1,6 +1,8 @@
 -- Runs every command that the Transform plug-in has registered on a picture
--- (the sample by default) and writes each result as a PNG to a folder.
--- usage: engine-host examples/transform.lua OUTPUT_FOLDER [INPUT.png]
+-- (the sample by default, or a PNG or JPEG file of the user's) and writes each
+-- result as a PNG to a folder, and the contact sheet of them all: the picture
+-- and every result side by side, in the order of `runs` below.
+-- usage: engine-host examples/transform.lua OUTPUT_FOLDER [PICTURE]
 -- (also under lua5.1 or luajit, with package.cpath reaching engine.so)
 local engine = require "engine"
 if Rotate == nil then assert(engine.load_plugin()) end
@@ -9,7 +11,8 @@ if CallBack == nil then
 end
 
 local here = arg[0]:match("^(.*)/") or "."
-local output = arg[1] or error("usage: transform.lua OUTPUT_FOLDER [INPUT.png]", 0)
+local output = arg[1] or error("usage: transform.lua OUTPUT_FOLDER [PICTURE]", 0)
+local sheet = dofile(here .. "/contact_sheet.lua")
 local input = arg[2] or (here .. "/sample.png")
 local image = assert(engine.load(input))
 
@@ -39,7 +42,8 @@ local runs = {
 local info = engine.info(image)
 print(string.format("%s: %d x %d, type %d", input, info.width, info.height, info.type))
 local results = {}
-for _, run in ipairs(runs) do
+local tiles = { image }
+for index, run in ipairs(runs) do
   local name, arguments, file = run[1], run[2], output .. "/" .. run[3] .. ".png"
   local command = rawget(_G, name)
   local shown = {}
@@ -57,6 +61,7 @@ for _, run in ipairs(runs) do
   else
     local result = command(source, unpack(arguments))
     results[run[3]] = result
+    tiles[index + 1] = result
     if result == nil then
       print(shown .. ": no image")
     else
@@ -66,3 +71,10 @@ for _, run in ipairs(runs) do
     end
   end
 end
+
+local file = output .. "/contact_sheet.png"
+local contact = sheet.compose(tiles, #runs + 1)
+assert(engine.save(contact, file))
+local made = engine.info(contact)
+print(string.format("contact sheet: %d x %d, %d cells of %d x %d -> %s", made.width, made.height,
+                    #runs + 1, sheet.cell, sheet.cell, file))

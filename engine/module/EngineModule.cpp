@@ -17,6 +17,7 @@ const luaL_Reg kEngineFunctions[] = {
     {"set_palette", setPaletteEntry},
     {"set_aux", setAux},
     {"equal", equalImages},
+    {"draw", drawImage},
     {nullptr, nullptr},
 };
 

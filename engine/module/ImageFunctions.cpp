@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "Arguments.h"
+#include "CellDrawing.h"
 #include "ImageLimits.h"
 #include "ImageValue.h"
 #include "ModuleFunctions.h"
@@ -77,4 +78,29 @@ int equalImages(lua_State* L) {
   lua_pushboolean(L, a.imageType == b.imageType && a.width == b.width && a.height == b.height &&
                          samePixels(a, b) && samePalette(a, b));
   return 1;
+}
+
+// engine.draw(image, picture, x, y, width, height): draws `picture`, scaled to
+// fit the width x height cell at column x, row y of `image` (an RGB image),
+// keeping its proportions and centred in the cell (drawInCell). True, or nil
+// and a message when the scaled picture cannot be made (the image unchanged).
+// Raises on bad arguments; does not return then.
+int drawImage(lua_State* L) {
+  BitmapBuffer& image = *checkImage(L, 1)->bitmap;
+  if (image.imageType != kBitmapRGB) luaL_argerror(L, 1, "RGB image (type 3) expected");
+  const BitmapBuffer& picture = *checkImage(L, 2)->bitmap;
+  Cell cell{};
+  cell.x = static_cast<uint32_t>(checkWhole(L, 3, 0, image.width - 1.0, "x"));
+  cell.y = static_cast<uint32_t>(checkWhole(L, 4, 0, image.height - 1.0, "y"));
+  cell.width = static_cast<uint32_t>(checkWhole(L, 5, 1, image.width - cell.x, "width"));
+  cell.height = static_cast<uint32_t>(checkWhole(L, 6, 1, image.height - cell.y, "height"));
+  if (drawInCell(image, picture, cell)) {
+    lua_pushboolean(L, 1);
+    return 1;
+  }
+  lua_pushnil(L);
+  lua_pushfstring(L, "engine.draw: cannot scale the %f x %f picture to fit %f x %f",
+                  static_cast<lua_Number>(picture.width), static_cast<lua_Number>(picture.height),
+                  static_cast<lua_Number>(cell.width), static_cast<lua_Number>(cell.height));
+  return 2;
 }

@@ -11,6 +11,7 @@ int newImage(lua_State* L);
 int imageInfo(lua_State* L);
 int setAux(lua_State* L);
 int equalImages(lua_State* L);
+int drawImage(lua_State* L);
 // Pixels and palette entries.
 int getPixel(lua_State* L);
 int setPixel(lua_State* L);

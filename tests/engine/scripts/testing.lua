@@ -88,6 +88,15 @@ function testing.patterned(width, height, type)
   return image
 end
 
+-- An RGB image of one colour.
+function testing.filled(width, height, red, green, blue)
+  local image = engine.new(width, height, 3)
+  for y = 0, height - 1 do
+    for x = 0, width - 1 do engine.set(image, x, y, red, green, blue) end
+  end
+  return image
+end
+
 testing.types = { 3, 4, 5, 6, 7, 8 }
 
 -- The folder given as the script's first argument, with a trailing slash.
