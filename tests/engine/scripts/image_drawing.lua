@@ -4,7 +4,6 @@ local testing = dofile((arg[0]:match("^(.*)/") or ".") .. "/testing.lua")
 local engine = testing.engine
 local same, raises, pack, filled = testing.same, testing.raises, testing.pack, testing.filled
 
-
 -- The pixel at x, y of an RGB image as "r,g,b".
 local function rgb(image, x, y) return table.concat({ engine.get(image, x, y) }, ",") end
 
@@ -120,6 +119,20 @@ testing.case("a picture can be drawn into itself", function()
   local expected = testing.patterned(12, 8, 3)
   assert(engine.draw(expected, copy, 6, 4, 6, 4))
   same(engine.equal(image, expected), true, "drawn into itself")
+end)
+
+testing.case("a picture that cannot be scaled gives nil and a message, the image unchanged", function()
+  -- One pixel wide and 2^27 tall: fitting it to a small cell would need more
+  -- working memory than the resampler can address, so it makes nothing.
+  local tall = engine.new(1, 134217728, 5)
+  local image = testing.patterned(8, 6, 3)
+  for _, side in ipairs { 1, 4 } do
+    local drawn, message = engine.draw(image, tall, 2, 1, side, side)
+    same(drawn, nil, "cell of " .. side)
+    same(message, "engine.draw: cannot scale the 1 x 134217728 picture to fit " .. side .. " x " ..
+           side, "message for the cell of " .. side)
+  end
+  same(engine.equal(image, testing.patterned(8, 6, 3)), true, "image after the failed draws")
 end)
 
 testing.case("bad arguments raise clear errors and leave the image as it was", function()
