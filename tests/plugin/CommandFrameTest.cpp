@@ -45,6 +45,10 @@ struct FrameCase {
   Frame expected;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.call << (c.libraryAnswersNull ? " (no image)" : "");
+}
+
 class CommandFrame : public PluginTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(CommandFrame, PopsOnlyWhatItRead) {

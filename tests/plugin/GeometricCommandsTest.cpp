@@ -23,6 +23,10 @@ struct CallCase {
   double angle;
 };
 
+void PrintTo(const CallCase& c, std::ostream* os) {
+  *os << c.call;
+}
+
 class CommandCall : public PluginTest, public ::testing::WithParamInterface<CallCase> {};
 
 TEST_P(CommandCall, ReadsArgumentsFromTheTopAndNotifiesOnce) {

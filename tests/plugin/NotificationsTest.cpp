@@ -18,6 +18,10 @@ struct AppendCase {
   std::size_t result;
 };
 
+void PrintTo(const AppendCase& c, std::ostream* os) {
+  *os << c.held.size() << " held, " << c.text.size() << " more";
+}
+
 class AppendBounded : public ::testing::TestWithParam<AppendCase> {};
 
 TEST_P(AppendBounded, CopiesWhatFitsAndCountsTheWholeText) {
@@ -63,6 +67,10 @@ struct LengthCase {
   bool delivered;
   std::string errors;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.length << " bytes";
+}
 
 class NotifyScriptLength : public NotifyScript, public ::testing::WithParamInterface<LengthCase> {};
 
