@@ -8,7 +8,7 @@
 int loadImage(lua_State* L) {
   const char* path = luaL_checkstring(L, 1);
   LBitmap* record = newImageValue(L);
-  PngFault fault;
+  FileFault fault;
   record->bitmap = readPng(path, fault);
   if (record->bitmap != nullptr) return 1;
   lua_pushnil(L);
@@ -21,7 +21,7 @@ int loadImage(lua_State* L) {
 int saveImage(lua_State* L) {
   const BitmapBuffer& image = *checkImage(L, 1)->bitmap;
   const char* path = luaL_checkstring(L, 2);
-  PngFault fault;
+  FileFault fault;
   if (writePng(image, path, fault)) {
     lua_pushboolean(L, 1);
     return 1;

@@ -1,6 +1,5 @@
 #include "PngRead.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "FileReading.h"
 #include "ImageLimits.h"
-#include "PngFile.h"
+#include "PngCallbacks.h"
 
 namespace {
 
-constexpr std::size_t kSignatureBytes = 8;
 // The header chunk: length, "IHDR", 13 bytes of fields, CRC.
 constexpr std::size_t kHeaderChunkBytes = 25;
 // No deflate stream expands more than this: 258 bytes from two bits at best.
@@ -34,7 +33,7 @@ struct PngHeader {
 // libpng to check the size it claims, then the rest of the file.
 struct PngSource {
   std::FILE* file;
-  PngFault* fault;
+  FileFault* fault;
   png_byte ahead[kHeaderChunkBytes];
   std::size_t aheadBytes;
   std::size_t aheadServed;
@@ -83,7 +82,7 @@ unsigned samplesOf(int colorType) {
 // before it, and with it this check). A file too short for a header chunk, or
 // a header whose CRC fails, is left for libpng to refuse. False with the fault
 // set when refused.
-bool claimedSizeIsBacked(const PngSource& source, PngFault& fault) {
+bool claimedSizeIsBacked(const PngSource& source, FileFault& fault) {
   const png_byte* chunk = source.ahead;
   if (source.aheadBytes != kHeaderChunkBytes) return true;
   if (bigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) {
@@ -93,18 +92,13 @@ bool claimedSizeIsBacked(const PngSource& source, PngFault& fault) {
   if (crc32(crc32(0, nullptr, 0), chunk + 4, 17) != bigEndian32(chunk + 21)) return true;
   const uint32_t width = bigEndian32(chunk + 8);
   const uint32_t height = bigEndian32(chunk + 12);
-  if (uint64_t{width} * height > kMaxImagePixels) {
-    setFault(fault, "image of %u x %u pixels is larger than the %llu pixels allowed", width, height,
-             static_cast<unsigned long long>(kMaxImagePixels));
-    return false;
-  }
-  struct stat status {};
-  if (fstat(fileno(source.file), &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  if (!pixelCountAllowed(width, height, fault)) return false;
+  const int64_t fileSize = regularFileSize(source.file);
+  if (fileSize < 0) return true;
   const uint64_t rowBits = uint64_t{width} * samplesOf(chunk[17]) * chunk[16];
   const uint64_t pixelData = uint64_t{height} * (1 + (rowBits + 7) / 8);
-  if (static_cast<uint64_t>(status.st_size) * kMostDeflateExpansion >= pixelData) return true;
-  setFault(fault, "the file is truncated (too short for an image of %u x %u pixels)", width,
-           height);
+  if (static_cast<uint64_t>(fileSize) * kMostDeflateExpansion >= pixelData) return true;
+  setTooShortFault(fault, width, height);
   return false;
 }
 
@@ -132,7 +126,7 @@ int32_t chooseImageType(png_structp png, int colorType, int bitDepth) {
 
 // Reads the chunks up to the pixels and sets up the transformations.
 void inspectHeader(png_structp png, png_infop info, PngHeader& header) {
-  png_set_sig_bytes(png, kSignatureBytes);
+  png_set_sig_bytes(png, kPngSignatureBytes);
   // libpng's own limits allow what ours allows; ours was checked already, on
   // the header read ahead, so its refusal and message are the ones given.
   png_set_user_limits(png, kMaxImagePixels, kMaxImagePixels);
@@ -187,22 +181,13 @@ void clearRowPadding(BitmapBuffer& image) {
     image.pixels[(std::size_t{y} + 1) * image.RowBytes() - 1] &= keep;
 }
 
-BitmapBuffer* decode(const char* path, PngFault& fault) {
-  const FilePtr file(std::fopen(path, "rb"));
-  if (file == nullptr) {
-    // Windows refuses to open a folder as "Permission denied"; say what it is.
-    struct stat status {};
-    if (errno == EACCES && stat(path, &status) == 0 && S_ISDIR(status.st_mode)) errno = EISDIR;
-    setFault(fault, "%s", std::strerror(errno));
-    return nullptr;
-  }
-  png_byte signature[kSignatureBytes] = {};
-  const std::size_t signatureRead = std::fread(signature, 1, kSignatureBytes, file.get());
-  if (std::ferror(file.get()) != 0) {
-    setFault(fault, "read error (%s)", std::strerror(errno));
-    return nullptr;
-  }
-  if (signatureRead != kSignatureBytes || png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
+BitmapBuffer* decode(const char* path, FileFault& fault) {
+  const FilePtr file = openForReading(path, fault);
+  if (file == nullptr) return nullptr;
+  png_byte signature[kPngSignatureBytes] = {};
+  const long signatureRead = readUpTo(file.get(), signature, kPngSignatureBytes, fault);
+  if (signatureRead < 0) return nullptr;
+  if (!hasPngSignature(signature, static_cast<std::size_t>(signatureRead))) {
     setFault(fault, "not a PNG file");
     return nullptr;
   }
@@ -248,7 +233,11 @@ BitmapBuffer* decode(const char* path, PngFault& fault) {
 
 }  // namespace
 
-BitmapBuffer* readPng(const char* path, PngFault& fault) noexcept {
+bool hasPngSignature(const unsigned char* bytes, std::size_t count) {
+  return count >= kPngSignatureBytes && png_sig_cmp(bytes, 0, kPngSignatureBytes) == 0;
+}
+
+BitmapBuffer* readPng(const char* path, FileFault& fault) noexcept {
   try {
     return decode(path, fault);
   } catch (...) {

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <cstddef>
+
 #include "BitmapLibrary.h"
-#include "PngFault.h"
+#include "FileFault.h"
+
+// The bytes that every PNG file starts with, and whether `bytes` (`count` of
+// the file's first bytes) start with them.
+constexpr std::size_t kPngSignatureBytes = 8;
+bool hasPngSignature(const unsigned char* bytes, std::size_t count);
 
 // The image in the PNG file at `path`, interlaced or not, or null with the
 // fault set. Colour types map to image types: RGB to 3; RGBA and grey with
@@ -11,4 +18,4 @@
 // header that claims more than kMaxImagePixels pixels, or more pixel data than
 // the file's size could hold, is refused before any memory is sized from it.
 // Never returns a partial image; never throws.
-BitmapBuffer* readPng(const char* path, PngFault& fault) noexcept;
+BitmapBuffer* readPng(const char* path, FileFault& fault) noexcept;

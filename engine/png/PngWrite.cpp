@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FileReplacement.h"
-#include "PngFile.h"
+#include "PngCallbacks.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool encode(png_structp png, png_infop info, const PngLayout& layout) {
   return true;
 }
 
-bool writeFile(const BitmapBuffer& image, const char* path, PngFault& fault) {
+bool writeFile(const BitmapBuffer& image, const char* path, FileFault& fault) {
   if (image.width == 0 || image.height == 0) {
     setFault(fault, "a PNG file cannot hold an image of %u x %u pixels", image.width, image.height);
     return false;
@@ -126,7 +126,7 @@ bool writeFile(const BitmapBuffer& image, const char* path, PngFault& fault) {
 
 }  // namespace
 
-bool writePng(const BitmapBuffer& image, const char* path, PngFault& fault) noexcept {
+bool writePng(const BitmapBuffer& image, const char* path, FileFault& fault) noexcept {
   try {
     return writeFile(image, path, fault);
   } catch (...) {

@@ -104,7 +104,7 @@ void readAll(const void* block, size_t bytes) {
   sink = sink + sum;
 }
 
-void checkFault(const PngFault& fault) {
+void checkFault(const FileFault& fault) {
   const void* end = std::memchr(fault.text, '\0', sizeof fault.text);
   fuzz::check(end != nullptr, "null image without a terminated fault message");
   fuzz::check(fault.text[0] != '\0', "null image with an empty fault message");
@@ -164,7 +164,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeInput(data, size);
-  PngFault fault;
+  FileFault fault;
   std::memset(fault.text, 0x7F, sizeof fault.text);  // no terminator until one is written
   BitmapBuffer* image = readPng(g_inputPath, fault);
   if (image == nullptr) {

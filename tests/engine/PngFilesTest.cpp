@@ -127,7 +127,7 @@ TEST_F(PngFiles, EveryColourTypeAndDepthLoadsAsItsImageType) {
       const TestPng file = makeFile(format, interlaced, samples);
       ASSERT_TRUE(writeTestPng(path(name), file));
 
-      PngFault fault{};
+      FileFault fault{};
       const BitmapPtr image(readPng(path(name).c_str(), fault));
       ASSERT_NE(image, nullptr) << fault.text;
       EXPECT_EQ(image->imageType, format.expectedType);
@@ -164,7 +164,7 @@ TEST_F(PngFiles, TransparencyOfAPaletteFileKeepsItIndexed) {
   TestPng file = makeFile({PNG_COLOR_TYPE_PALETTE, 4, kBitmapIndexed}, false, samples);
   file.transparency = true;
   ASSERT_TRUE(writeTestPng(path("trns.png"), file));
-  PngFault fault{};
+  FileFault fault{};
   const BitmapPtr image(readPng(path("trns.png").c_str(), fault));
   ASSERT_NE(image, nullptr) << fault.text;
   EXPECT_EQ(image->imageType, kBitmapIndexed);
@@ -179,7 +179,7 @@ TEST_F(PngFiles, EveryTypeSurvivesARoundTrip) {
       for (uint32_t i = 0; i < 13 * 6; ++i) original->pixels[i] %= 200;  // within the palette
     }
     const std::string file = path("round" + std::to_string(type) + ".png");
-    PngFault fault{};
+    FileFault fault{};
     ASSERT_TRUE(writePng(*original, file.c_str(), fault)) << fault.text;
     const BitmapPtr loaded(readPng(file.c_str(), fault));
     ASSERT_NE(loaded, nullptr) << fault.text;
@@ -198,7 +198,7 @@ TEST_F(PngFiles, PaletteIsWrittenWithEveryEntryThePixelsUse) {
   BitmapPtr image(new BitmapBuffer(4, 1, kBitmapIndexed));
   image->paletteSize = 2;
   image->pixels[3] = 9;
-  PngFault fault{};
+  FileFault fault{};
   ASSERT_TRUE(writePng(*image, path("few.png").c_str(), fault)) << fault.text;
   const BitmapPtr loaded(readPng(path("few.png").c_str(), fault));
   ASSERT_NE(loaded, nullptr) << fault.text;
@@ -217,7 +217,7 @@ void writeBytes(const std::string& file, const std::vector<char>& bytes) {
 }
 
 TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
-  PngFault fault{};
+  FileFault fault{};
   const BitmapPtr good = patternedImage(40, 30, kBitmapRGB);
   ASSERT_TRUE(writePng(*good, path("good.png").c_str(), fault));
   const std::vector<char> bytes = bytesOf(path("good.png"));
@@ -260,7 +260,7 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   };
   for (const Bad& bad : cases) {
     SCOPED_TRACE(bad.file);
-    PngFault badFault{};
+    FileFault badFault{};
     EXPECT_EQ(readPng(path(bad.file).c_str(), badFault), nullptr);
     EXPECT_NE(std::string(badFault.text).find(bad.fault), std::string::npos) << badFault.text;
   }
@@ -272,7 +272,7 @@ bool refusedWithinMemory(const std::string& file, const char* expected) {
   constexpr long kPeakAllowanceKiB = 64 * 1024;
   const long before = peakMemoryKiB();
   EXPECT_GT(before, 0);
-  PngFault fault{};
+  FileFault fault{};
   const BitmapPtr image(readPng(file.c_str(), fault));
   EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB);
   EXPECT_NE(std::strstr(fault.text, expected), nullptr) << fault.text;
@@ -307,7 +307,7 @@ TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
 // A chunk after a sound header that claims almost 2 GiB, in a file of 41
 // bytes, is refused as truncated without libpng taking what it claims.
 TEST_F(PngFiles, ChunksThatClaimGigabytesAreRefusedBeforeMemoryIsTaken) {
-  PngFault fault{};
+  FileFault fault{};
   ASSERT_TRUE(writePng(*patternedImage(11, 9, kBitmapRGB), path("good.png").c_str(), fault));
   const std::vector<char> good = bytesOf(path("good.png"));
   const std::vector<char> signatureAndHeader(good.begin(), good.begin() + 33);
@@ -322,14 +322,14 @@ TEST_F(PngFiles, ChunksThatClaimGigabytesAreRefusedBeforeMemoryIsTaken) {
 }
 
 TEST_F(PngFiles, FailedWritesLeaveNoFile) {
-  PngFault fault{};
+  FileFault fault{};
   const BitmapPtr image = patternedImage(5, 5, kBitmapRGB);
   EXPECT_FALSE(writePng(*image, path("no/such/folder.png").c_str(), fault));
   EXPECT_NE(std::string(fault.text).find("No such file or directory"), std::string::npos)
       << fault.text;
 
   const BitmapPtr empty(new BitmapBuffer(0, 3, kBitmapGray));
-  PngFault emptyFault{};
+  FileFault emptyFault{};
   EXPECT_FALSE(writePng(*empty, path("empty.png").c_str(), emptyFault));
   EXPECT_NE(std::string(emptyFault.text).find("0 x 3"), std::string::npos) << emptyFault.text;
   EXPECT_FALSE(std::ifstream(path("empty.png")).good());

@@ -31,7 +31,7 @@ bool saveFailsMidway(const BitmapBuffer& image, const std::string& path) {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit limit = {kSmallFileLimit, kSmallFileLimit};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    PngFault fault{};
+    FileFault fault{};
     if (writePng(image, path.c_str(), fault)) return 3;
     return std::strstr(fault.text, "File too large") != nullptr ? 0 : 4;
   });
@@ -64,7 +64,7 @@ TEST_F(PngSave, ALinkAtThePathStaysALinkToTheReplacedFile) {
     EXPECT_TRUE(isLink(path(link)));
     EXPECT_EQ(contents("real/target.png"), "old");
 
-    PngFault fault{};
+    FileFault fault{};
     ASSERT_TRUE(writePng(*image, path(link).c_str(), fault)) << fault.text;
     EXPECT_TRUE(isLink(path(link)));
     const BitmapPtr loaded(readPng(path("real/target.png").c_str(), fault));
@@ -75,7 +75,7 @@ TEST_F(PngSave, ALinkAtThePathStaysALinkToTheReplacedFile) {
 
   // A dangling link: the file it names is created.
   ASSERT_EQ(symlink("real/created.png", path("dangling.png").c_str()), 0);
-  PngFault fault{};
+  FileFault fault{};
   ASSERT_TRUE(writePng(*image, path("dangling.png").c_str(), fault)) << fault.text;
   EXPECT_TRUE(isLink(path("dangling.png")));
   EXPECT_GT(contents("real/created.png").size(), 8u);
@@ -84,7 +84,7 @@ TEST_F(PngSave, ALinkAtThePathStaysALinkToTheReplacedFile) {
 // A device is written in place: nothing to replace, nothing to remove.
 TEST_F(PngSave, ALinkToAFullDeviceFailsAndStays) {
   ASSERT_EQ(symlink("/dev/full", path("full.png").c_str()), 0);
-  PngFault fault{};
+  FileFault fault{};
   EXPECT_FALSE(writePng(*patternedImage(4, 4, kBitmapRGB), path("full.png").c_str(), fault));
   EXPECT_NE(std::strstr(fault.text, "No space left on device"), nullptr) << fault.text;
   EXPECT_TRUE(isLink(path("full.png")));
@@ -98,7 +98,7 @@ TEST_F(PngSave, TheSavedFileHasThePermissionsOfAPlainlyCreatedOne) {
   writeText("image.png", "old");
   ASSERT_EQ(chmod(path("image.png").c_str(), 0600), 0);
   const mode_t previous = umask(027);
-  PngFault fault{};
+  FileFault fault{};
   const bool saved =
       writePng(*patternedImage(3, 3, kBitmapRGB), path("image.png").c_str(), fault) &&
       writePng(*patternedImage(3, 3, kBitmapRGB), path("fresh.png").c_str(), fault);

@@ -13,7 +13,7 @@ namespace {
 TEST_F(PngSave, ACompleteSaveReplacesTheOldFile) {
   writeText("image.png", "old");
   const BitmapPtr image = patternedImage(7, 5, kBitmapRGB);
-  PngFault fault{};
+  FileFault fault{};
   ASSERT_TRUE(writePng(*image, path("image.png").c_str(), fault)) << fault.text;
   EXPECT_EQ(names(), std::vector<std::string>{"image.png"});
   const BitmapPtr loaded(readPng(path("image.png").c_str(), fault));
@@ -26,7 +26,7 @@ TEST_F(PngSave, ACompleteSaveReplacesTheOldFile) {
 TEST_F(PngSave, ASaveOverAFolderFailsAndLeavesItAlone) {
   std::filesystem::create_directory(path("image.png"));
   writeText("image.png/inside.txt", "kept");
-  PngFault fault{};
+  FileFault fault{};
   EXPECT_FALSE(writePng(*noisyImage(), path("image.png").c_str(), fault));
   EXPECT_NE(fault.text[0], '\0');
   EXPECT_EQ(names(), std::vector<std::string>{"image.png"});

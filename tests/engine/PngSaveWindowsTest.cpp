@@ -17,7 +17,7 @@ TEST_F(PngSave, ASaveThatCannotReplaceAnOpenFileLeavesItAndNoOther) {
   HANDLE holder = CreateFileA(path("image.png").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  PngFault fault{};
+  FileFault fault{};
   const bool saved = writePng(*noisyImage(), path("image.png").c_str(), fault);
   CloseHandle(holder);
   EXPECT_FALSE(saved);

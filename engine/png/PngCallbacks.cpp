@@ -1,15 +1,7 @@
-#include "PngFault.h"
+#include "PngCallbacks.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstring>
-
-void setFault(PngFault& fault, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(fault.text, PngFault::kSize, format, arguments);
-  va_end(arguments);
-}
 
 void pngFailed(png_structp png, png_const_charp message) {
   auto* stream = static_cast<PngStream*>(png_get_error_ptr(png));

@@ -1,27 +1,19 @@
 #pragma once
 
-// What went wrong in a PNG read or write, kept in plain storage: libpng reports
-// its errors by longjmp, which must skip no C++ object with a destructor.
+// libpng's error callbacks, which keep what went wrong as a FileFault.
 
 #include <png.h>
 
-#include <cstddef>
 #include <cstdio>
 
-struct PngFault {
-  static constexpr std::size_t kSize = 256;
-  char text[kSize];
-};
+#include "FileFault.h"
 
 // The PNG file's stream and the fault record, shared with libpng's callbacks.
 struct PngStream {
   std::FILE* file;
-  PngFault* fault;
+  FileFault* fault;
   const char* context;  // what a libpng error message is about
 };
-
-// Sets the fault text, printf-style.
-void setFault(PngFault& fault, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // libpng's error callback: keeps the stream's context and libpng's message as
 // the fault and returns to the setjmp of the running phase. Warnings are
