@@ -4,6 +4,7 @@
 // the image libraries report their errors by longjmp, which must skip no C++
 // object with a destructor.
 
+#include <cstdarg>
 #include <cstddef>
 
 struct FileFault {
@@ -13,3 +14,5 @@ struct FileFault {
 
 // Sets the fault text, printf-style.
 void setFault(FileFault& fault, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void setFaultFrom(FileFault& fault, const char* format, va_list arguments)
+    __attribute__((format(printf, 2, 0)));

@@ -17,6 +17,6 @@ int getPixel(lua_State* L);
 int setPixel(lua_State* L);
 int getPaletteEntry(lua_State* L);
 int setPaletteEntry(lua_State* L);
-// PNG files.
+// Image files (PNG and JPEG).
 int loadImage(lua_State* L);
 int saveImage(lua_State* L);

@@ -43,7 +43,7 @@ testing.case("files that are not whole PNG images give nil and say why", functio
   local cases = {
     { "missing.png", "No such file or directory" },
     { "half.png", "the file is truncated" },
-    { "text.png", "not a PNG file" },
+    { "text.png", "not a PNG or JPEG file" },
     { "corrupt.png", "corrupt or unsupported PNG data" },
     { "", "Is a directory" },
   }
