@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "BadFiles.h"
 #include "BitmapPixels.h"
-#include "PeakMemory.h"
 #include "PngRead.h"
 #include "PngWrite.h"
 #include "ScratchFolder.h"
@@ -206,16 +205,6 @@ TEST_F(PngFiles, PaletteIsWrittenWithEveryEntryThePixelsUse) {
   EXPECT_EQ(loaded->pixels[3], 9);
 }
 
-std::vector<char> bytesOf(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& file, const std::vector<char>& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   FileFault fault{};
   const BitmapPtr good = patternedImage(40, 30, kBitmapRGB);
@@ -266,19 +255,6 @@ TEST_F(PngFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   }
 }
 
-// Loads `file`: true when it is refused with a fault that holds `expected`,
-// while the process's peak memory grows by less than 64 MiB.
-bool refusedWithinMemory(const std::string& file, const char* expected) {
-  constexpr long kPeakAllowanceKiB = 64 * 1024;
-  const long before = peakMemoryKiB();
-  EXPECT_GT(before, 0);
-  FileFault fault{};
-  const BitmapPtr image(readPng(file.c_str(), fault));
-  EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB);
-  EXPECT_NE(std::strstr(fault.text, expected), nullptr) << fault.text;
-  return image == nullptr && std::strstr(fault.text, expected) != nullptr;
-}
-
 // Headers of a few dozen bytes that claim enormous images are refused before
 // anything is sized from them.
 TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
@@ -300,7 +276,7 @@ TEST_F(PngFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
     SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height));
     writeBytes(path("claim.png"),
                headerOnlyPng(claim.width, claim.height, claim.bitDepth, claim.colorType));
-    EXPECT_TRUE(refusedWithinMemory(path("claim.png"), claim.fault));
+    EXPECT_TRUE(refusedWithinMemory(readPng, path("claim.png"), claim.fault));
   }
 }
 
@@ -317,7 +293,7 @@ TEST_F(PngFiles, ChunksThatClaimGigabytesAreRefusedBeforeMemoryIsTaken) {
     appendBigEndian32(claim, 0x7A00000C);
     claim.insert(claim.end(), name, name + 4);
     writeBytes(path("claim.png"), claim);
-    EXPECT_TRUE(refusedWithinMemory(path("claim.png"), "the file is truncated"));
+    EXPECT_TRUE(refusedWithinMemory(readPng, path("claim.png"), "the file is truncated"));
   }
 }
 

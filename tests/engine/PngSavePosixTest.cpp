@@ -5,11 +5,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ImageFileFormat.h"
+#include "JpegWrite.h"
 #include "PngRead.h"
 #include "PngSaveFixture.h"
 #include "PngWrite.h"
@@ -23,16 +26,16 @@ bool isLink(const std::string& path) {
 
 constexpr rlim_t kSmallFileLimit = 4096;
 
-// Saves `image` to `path` in a child whose files may not grow beyond
-// kSmallFileLimit bytes, SIGXFSZ ignored, so that the write fails midway.
-// True when the save failed with "File too large".
+// Saves `image` to `path` (PNG or JPEG by its name) in a child whose files may
+// not grow beyond kSmallFileLimit bytes, SIGXFSZ ignored, so that the write
+// fails midway. True when the save failed with "File too large".
 bool saveFailsMidway(const BitmapBuffer& image, const std::string& path) {
   const ChildOutcome outcome = runInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit limit = {kSmallFileLimit, kSmallFileLimit};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     FileFault fault{};
-    if (writePng(image, path.c_str(), fault)) return 3;
+    if (writeImageFile(image, path.c_str(), kDefaultJpegQuality, fault)) return 3;
     return std::strstr(fault.text, "File too large") != nullptr ? 0 : 4;
   });
   return outcome.exited && outcome.status == 0;
@@ -40,13 +43,17 @@ bool saveFailsMidway(const BitmapBuffer& image, const std::string& path) {
 
 TEST_F(PngSave, ASaveThatFailsMidwayLeavesTheOldFileAndNoOther) {
   const std::string old(10000, 'x');  // longer than what the failed write gets to
-  writeText("image.png", old);
-  ASSERT_TRUE(saveFailsMidway(*noisyImage(), path("image.png")));
-  EXPECT_EQ(contents("image.png"), old);
-  EXPECT_EQ(names(), std::vector<std::string>{"image.png"});
+  for (const std::string format : {"png", "jpg"}) {
+    SCOPED_TRACE(format);
+    writeText("image." + format, old);
+    ASSERT_TRUE(saveFailsMidway(*noisyImage(), path("image." + format)));
+    EXPECT_EQ(contents("image." + format), old);
+    EXPECT_EQ(names(), std::vector<std::string>{"image." + format});
 
-  ASSERT_TRUE(saveFailsMidway(*noisyImage(), path("new.png")));
-  EXPECT_EQ(names(), std::vector<std::string>{"image.png"});
+    ASSERT_TRUE(saveFailsMidway(*noisyImage(), path("new." + format)));
+    EXPECT_EQ(names(), std::vector<std::string>{"image." + format});
+    std::filesystem::remove(path("image." + format));
+  }
 }
 
 // Links stay links, relative or absolute; the file they lead to is replaced, or
