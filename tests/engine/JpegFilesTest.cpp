@@ -8,6 +8,7 @@
 #include "BadFiles.h"
 #include "BitmapPixels.h"
 #include "ImageFileFormat.h"
+#include "JpegMarkers.h"
 #include "JpegRead.h"
 #include "JpegWrite.h"
 #include "PngWrite.h"
@@ -17,6 +18,15 @@
 namespace {
 
 using JpegFiles = ScratchFolder;
+
+// The first marker of `code`; fails the test when there is none.
+std::size_t markerAt(const std::vector<char>& bytes, unsigned char code) {
+  for (const JpegMarker& marker : markersOf(bytes)) {
+    if (marker.code == code) return marker.at;
+  }
+  ADD_FAILURE() << "no marker 0x" << std::hex << int{code};
+  return 0;
+}
 
 // Test pictures of flat 16 x 16 tiles, whose blocks JPEG keeps nearly exactly
 // at quality 100; the tiles' samples include 0 and 255.
@@ -187,36 +197,15 @@ std::vector<char> soundJpeg(bool progressive) {
   return bytes;
 }
 
-// The bytes with the frame header's height and width replaced.
-std::vector<char> claiming(std::vector<char> bytes, unsigned char frame, uint32_t width,
-                           uint32_t height) {
-  const std::size_t at = markerAt(bytes, frame);
-  bytes[at + 5] = static_cast<char>(height >> 8);
-  bytes[at + 6] = static_cast<char>(height);
-  bytes[at + 7] = static_cast<char>(width >> 8);
-  bytes[at + 8] = static_cast<char>(width);
-  return bytes;
-}
-
-// A grey file of a DC scan and then `acScans` times the same AC scan, which
-// libjpeg takes as a sound progression.
+// A grey file of a DC scan and then `acScans` times the same AC scan.
 std::vector<char> withScans(int acScans) {
   TestJpeg jpeg = tiledJpeg(16, 16, JCS_GRAYSCALE, 1);
   jpeg.stored = JCS_GRAYSCALE;
   jpeg.scans = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
   FileFault fault{};
-  std::vector<char> bytes = encodeTestJpeg(jpeg, fault);
+  const std::vector<char> bytes = encodeTestJpeg(jpeg, fault);
   EXPECT_FALSE(bytes.empty()) << fault.text;
-  std::size_t lastScan = 0;
-  for (const JpegMarker& marker : markersOf(bytes)) {
-    if (marker.code == 0xDA) lastScan = marker.at;
-  }
-  const std::size_t end = markerAt(bytes, 0xD9);
-  const std::vector<char> scan(bytes.begin() + static_cast<long>(lastScan),
-                               bytes.begin() + static_cast<long>(end));
-  for (int i = 1; i < acScans; ++i)
-    bytes.insert(bytes.begin() + static_cast<long>(end), scan.begin(), scan.end());
-  return bytes;
+  return withLastScanRepeated(bytes, acScans);
 }
 
 TEST_F(JpegFiles, AsManyScansAsAllowedLoad) {
@@ -252,7 +241,7 @@ TEST_F(JpegFiles, BadFilesGiveNoImageAndSayWhatIsWrong) {
   writeBytes(path("text.jpg"), {'h', 'e', 'l', 'l', 'o', '\n'});
   writeBytes(path("empty.jpg"), {});
   ASSERT_TRUE(writePng(*patternedImage(4, 4, kBitmapRGB), path("png.jpg").c_str(), encodeFault));
-  writeBytes(path("too_wide.jpg"), claiming(good, 0xC0, 65535, 2));
+  writeBytes(path("too_wide.jpg"), withFrameSize(good, 65535, 2));
   writeBytes(path("scans.jpg"), withScans(kMaxJpegScans));
 
   struct Bad {
@@ -302,8 +291,8 @@ TEST_F(JpegFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
     for (const Claim& claim : claims) {
       SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height) +
                    (progressive ? " progressive" : ""));
-      writeBytes(path("claim.jpg"),
-                 claiming(good, progressive ? 0xC2 : 0xC0, claim.width, claim.height));
+      ASSERT_NE(markerAt(good, progressive ? 0xC2 : 0xC0), 0u);
+      writeBytes(path("claim.jpg"), withFrameSize(good, claim.width, claim.height));
       EXPECT_TRUE(refusedWithinMemory(readJpeg, path("claim.jpg"), claim.fault));
     }
   }

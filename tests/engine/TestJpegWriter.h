@@ -1,10 +1,8 @@
 #pragma once
 
-// Writes JPEG files of any colour space, sampling and scan script straight
-// through libjpeg, independently of the host's writer, for the reader's tests;
-// and finds the segments of a JPEG file, for tests that damage one.
-
-#include <gtest/gtest.h>
+// Writes JPEG files of any colour space, sampling, coding and scan script
+// straight through libjpeg, independently of the host's writer, for the
+// reader's tests and the JPEG fuzzer's seeds.
 
 #include <cstdio>
 // clang-format off
@@ -13,7 +11,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "JpegErrors.h"
@@ -28,6 +25,8 @@ struct TestJpeg {
   bool fullResolution = true;      // every component sampled 1 x 1 (else libjpeg's default)
   bool progressive = false;        // libjpeg's progressive script, unless `scans` says otherwise
   std::vector<jpeg_scan_info> scans;  // a scan script of its own
+  bool arithmetic = false;         // arithmetic coding instead of Huffman's
+  unsigned restartRows = 0;        // a restart marker every so many rows of blocks
   int quality = 100;
   std::vector<unsigned char> samples;  // height rows of width * components samples
 };
@@ -49,6 +48,8 @@ inline void encode(j_compress_ptr info, const TestJpeg& layout) {
   }
   jpeg_set_quality(info, layout.quality, TRUE);
   if (layout.progressive) jpeg_simple_progression(info);
+  info->arith_code = layout.arithmetic ? TRUE : FALSE;
+  info->restart_in_rows = static_cast<int>(layout.restartRows);
   if (!layout.scans.empty()) {
     info->scan_info = layout.scans.data();
     info->num_scans = static_cast<int>(layout.scans.size());
@@ -83,40 +84,3 @@ inline std::vector<char> encodeTestJpeg(const TestJpeg& layout, FileFault& fault
   return bytes;
 }
 
-// Where each marker segment of a JPEG file starts (its 0xFF byte), in order,
-// from the start-of-image marker to the end-of-image one; the entropy-coded
-// data after a start-of-scan segment is skipped.
-struct JpegMarker {
-  std::size_t at;
-  unsigned char code;
-};
-
-inline std::vector<JpegMarker> markersOf(const std::vector<char>& bytes) {
-  std::vector<JpegMarker> markers;
-  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  std::size_t at = 0;
-  while (at + 1 < bytes.size()) {
-    if (byte(at) != 0xFF || byte(at + 1) == 0x00 || byte(at + 1) == 0xFF ||
-        (byte(at + 1) >= 0xD0 && byte(at + 1) <= 0xD7)) {
-      ++at;  // entropy-coded data, a stuffed zero, fill or a restart marker
-      continue;
-    }
-    const unsigned char code = byte(at + 1);
-    markers.push_back({at, code});
-    if (code == 0xD8 || code == 0xD9) {
-      at += 2;
-      continue;
-    }
-    at += 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
-  }
-  return markers;
-}
-
-// The first marker of `code`; fails the test when there is none.
-inline std::size_t markerAt(const std::vector<char>& bytes, unsigned char code) {
-  for (const JpegMarker& marker : markersOf(bytes)) {
-    if (marker.code == code) return marker.at;
-  }
-  ADD_FAILURE() << "no marker 0x" << std::hex << int{code};
-  return 0;
-}
