@@ -16,18 +16,9 @@ namespace {
 
 // Samples that vary with position, as gradients and edges do.
 TestJpeg picture(uint32_t width, uint32_t height, J_COLOR_SPACE input, int components) {
-  TestJpeg jpeg;
-  jpeg.width = width;
-  jpeg.height = height;
-  jpeg.input = input;
-  jpeg.components = components;
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      for (int c = 0; c < components; ++c)
-        jpeg.samples.push_back(static_cast<unsigned char>((x * 7 + y * 13 + c * 29) * 37 % 256));
-    }
-  }
-  return jpeg;
+  return sampledJpeg(width, height, input, components, [](uint32_t x, uint32_t y, int c) {
+    return static_cast<unsigned char>((x * 7 + y * 13 + static_cast<uint32_t>(c) * 29) * 37 % 256);
+  });
 }
 
 struct Seed {

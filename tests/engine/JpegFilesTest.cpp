@@ -39,17 +39,7 @@ unsigned char tileSample(uint32_t x, uint32_t y, int component) {
 }
 
 TestJpeg tiledJpeg(uint32_t width, uint32_t height, J_COLOR_SPACE input, int components) {
-  TestJpeg jpeg;
-  jpeg.width = width;
-  jpeg.height = height;
-  jpeg.input = input;
-  jpeg.components = components;
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      for (int c = 0; c < components; ++c) jpeg.samples.push_back(tileSample(x, y, c));
-    }
-  }
-  return jpeg;
+  return sampledJpeg(width, height, input, components, tileSample);
 }
 
 unsigned roundedProduct(unsigned a, unsigned b) {

@@ -31,6 +31,25 @@ struct TestJpeg {
   std::vector<unsigned char> samples;  // height rows of width * components samples
 };
 
+// A layout of `width` x `height` pixels of `components` samples, each
+// `sample(x, y, component)`, in `input`'s colour space; the rest as TestJpeg
+// starts.
+template <typename Sample>
+TestJpeg sampledJpeg(uint32_t width, uint32_t height, J_COLOR_SPACE input, int components,
+                     Sample sample) {
+  TestJpeg jpeg;
+  jpeg.width = width;
+  jpeg.height = height;
+  jpeg.input = input;
+  jpeg.components = components;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      for (int c = 0; c < components; ++c) jpeg.samples.push_back(sample(x, y, c));
+    }
+  }
+  return jpeg;
+}
+
 namespace test_jpeg_detail {
 
 // libjpeg longjmps out of this on error: it holds nothing with a destructor.

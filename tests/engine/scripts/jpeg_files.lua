@@ -7,18 +7,8 @@ local engine = testing.engine
 local same, raises, pack = testing.same, testing.raises, testing.pack
 local folder = testing.folder()
 
-local function write_file(name, bytes)
-  local file = assert(io.open(folder .. name, "wb"))
-  file:write(bytes)
-  file:close()
-end
-
-local function read_file(name)
-  local file = assert(io.open(folder .. name, "rb"))
-  local bytes = file:read("*a")
-  file:close()
-  return bytes
-end
+local function write_file(name, bytes) testing.write_file(folder .. name, bytes) end
+local function read_file(name) return testing.read_file(folder .. name) end
 
 -- A smooth picture, as photographs are.
 local function gradient(type)
@@ -133,17 +123,13 @@ testing.case("JPEG files that are not whole give nil and say why", function()
   local good = read_file("good.jpg")
   write_file("half.jpg", good:sub(1, math.floor(#good / 2)))
   write_file("text.jpg", "just some text\n")
+  write_file("cut.jpg", good:sub(1, math.floor(#good / 2)) .. "\255\217")
   local cases = {
     { "half.jpg", "the file is truncated" },
+    { "cut.jpg", "corrupt or unsupported JPEG data (Corrupt JPEG data: premature end" },
     { "text.jpg", "not a PNG or JPEG file" },
   }
-  for _, c in ipairs(cases) do
-    local path = folder .. c[1]
-    local results = pack(engine.load(path))
-    same(results.n, 2, "results for " .. c[1])
-    same(results[1], nil, "image from " .. c[1])
-    same(results[2], "cannot load '" .. path .. "': " .. c[2], "message")
-  end
+  testing.refused_loads(folder, cases)
 end)
 
 testing.finish()

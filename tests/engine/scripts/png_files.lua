@@ -5,18 +5,8 @@ local engine = testing.engine
 local same, raises, pack = testing.same, testing.raises, testing.pack
 local folder = testing.folder()
 
-local function write_file(name, bytes)
-  local file = assert(io.open(folder .. name, "wb"))
-  file:write(bytes)
-  file:close()
-end
-
-local function read_file(name)
-  local file = assert(io.open(folder .. name, "rb"))
-  local bytes = file:read("*a")
-  file:close()
-  return bytes
-end
+local function write_file(name, bytes) testing.write_file(folder .. name, bytes) end
+local function read_file(name) return testing.read_file(folder .. name) end
 
 testing.case("every type survives a round trip", function()
   for _, type in ipairs(testing.types) do
@@ -47,14 +37,7 @@ testing.case("files that are not whole PNG images give nil and say why", functio
     { "corrupt.png", "corrupt or unsupported PNG data" },
     { "", "Is a directory" },
   }
-  for _, c in ipairs(cases) do
-    local path = folder .. c[1]
-    local results = pack(engine.load(path))
-    same(results.n, 2, "results for " .. c[1])
-    same(results[1], nil, "image from " .. c[1])
-    same(results[2], "cannot load '" .. path .. "': " .. results[2]:match(": (.*)$"), "message")
-    assert(results[2]:find(c[2], 1, true), results[2])
-  end
+  testing.refused_loads(folder, cases)
 end)
 
 testing.case("writing where no file can be made gives nil and says why", function()

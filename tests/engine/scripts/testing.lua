@@ -99,6 +99,34 @@ end
 
 testing.types = { 3, 4, 5, 6, 7, 8 }
 
+-- A file's whole contents, written or read in binary mode.
+function testing.write_file(path, bytes)
+  local file = assert(io.open(path, "wb"))
+  file:write(bytes)
+  file:close()
+end
+
+function testing.read_file(path)
+  local file = assert(io.open(path, "rb"))
+  local bytes = file:read("*a")
+  file:close()
+  return bytes
+end
+
+-- Loads each file of `cases` ({ name, text }, names in `folder`): nil and
+-- "cannot load '<path>': <fault>", the fault holding the case's text.
+function testing.refused_loads(folder, cases)
+  for _, c in ipairs(cases) do
+    local path = folder .. c[1]
+    local results = testing.pack(testing.engine.load(path))
+    testing.same(results.n, 2, "results for " .. c[1])
+    testing.same(results[1], nil, "image from " .. c[1])
+    testing.same(results[2], "cannot load '" .. path .. "': " .. results[2]:match(": (.*)$"),
+                 "message")
+    assert(results[2]:find(c[2], 1, true), results[2])
+  end
+end
+
 -- The folder given as the script's first argument, with a trailing slash.
 function testing.folder()
   local folder = assert(arg and arg[1], "usage: SCRIPT WORK_FOLDER")
