@@ -123,7 +123,7 @@ testing.case("JPEG files that are not whole give nil and say why", function()
   local good = read_file("good.jpg")
   write_file("half.jpg", good:sub(1, math.floor(#good / 2)))
   write_file("text.jpg", "just some text\n")
-  write_file("cut.jpg", good:sub(1, math.floor(#good / 2)) .. "\255\217")
+  write_file("cut.jpg", good:sub(1, #good - 40) .. "\255\217")  -- inside the scan
   local cases = {
     { "half.jpg", "the file is truncated" },
     { "cut.jpg", "corrupt or unsupported JPEG data (Corrupt JPEG data: premature end" },
