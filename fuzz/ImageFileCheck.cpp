@@ -51,7 +51,9 @@ const char* writeInputFile(const uint8_t* data, size_t size) {
   return g_inputPath;
 }
 
-void poisonFault(FileFault& fault) { std::memset(fault.text, 0x7F, sizeof fault.text); }
+void poisonFault(FileFault& fault) {
+  std::memset(fault.text, 0x7F, sizeof fault.text);
+}
 
 void checkFault(const FileFault& fault) {
   const void* end = std::memchr(fault.text, '\0', sizeof fault.text);

@@ -6,7 +6,9 @@
 
 namespace {
 
-JpegErrors& errorsOf(j_common_ptr object) { return *reinterpret_cast<JpegErrors*>(object->err); }
+JpegErrors& errorsOf(j_common_ptr object) {
+  return *reinterpret_cast<JpegErrors*>(object->err);
+}
 
 [[noreturn]] void failed(j_common_ptr object) {
   JpegErrors& errors = errorsOf(object);

@@ -51,9 +51,13 @@ struct PixelTarget {
   bool adobeInverted;
 };
 
-j_common_ptr common(j_decompress_ptr info) { return reinterpret_cast<j_common_ptr>(info); }
+j_common_ptr common(j_decompress_ptr info) {
+  return reinterpret_cast<j_common_ptr>(info);
+}
 
-JpegSource& sourceOf(j_decompress_ptr info) { return *reinterpret_cast<JpegSource*>(info->src); }
+JpegSource& sourceOf(j_decompress_ptr info) {
+  return *reinterpret_cast<JpegSource*>(info->src);
+}
 
 void startSource(j_decompress_ptr) {}
 void endSource(j_decompress_ptr) {}
@@ -133,8 +137,7 @@ void inspectHeader(j_decompress_ptr info, JpegHeader& header) {
       header.cmyk = true;
       break;
     default:
-      failJpeg(common(info), "unsupported JPEG colour space (%d components)",
-               info->num_components);
+      failJpeg(common(info), "unsupported JPEG colour space (%d components)", info->num_components);
   }
 }
 

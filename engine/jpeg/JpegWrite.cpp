@@ -41,7 +41,9 @@ void writeOut(j_compress_ptr info, std::size_t count) {
   destination.manager.free_in_buffer = kDestinationBufferBytes;
 }
 
-void startDestination(j_compress_ptr info) { writeOut(info, 0); }
+void startDestination(j_compress_ptr info) {
+  writeOut(info, 0);
+}
 
 // libjpeg calls this with the whole buffer full, whatever free_in_buffer says.
 boolean emptyBuffer(j_compress_ptr info) {

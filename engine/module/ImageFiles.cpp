@@ -26,8 +26,8 @@ int saveImage(lua_State* L) {
   int quality = kDefaultJpegQuality;
   if (!lua_isnoneornil(L, 3)) {
     luaL_checktype(L, 3, LUA_TTABLE);
-    quality = static_cast<int>(checkWholeField(L, 3, "quality", kMinJpegQuality, kMaxJpegQuality,
-                                               kDefaultJpegQuality));
+    quality = static_cast<int>(
+        checkWholeField(L, 3, "quality", kMinJpegQuality, kMaxJpegQuality, kDefaultJpegQuality));
   }
   FileFault fault;
   if (writeImageFile(image, path, quality, fault)) {

@@ -303,13 +303,15 @@ TEST_F(JpegFiles, OtherTypesAreRefusedWithHowToConvertThemAndNoFileIsTouched) {
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.type);
     FileFault fault{};
-    EXPECT_FALSE(writeJpeg(*patternedImage(5, 4, refusal.type), path("old.jpg").c_str(), 90, fault));
+    EXPECT_FALSE(
+        writeJpeg(*patternedImage(5, 4, refusal.type), path("old.jpg").c_str(), 90, fault));
     EXPECT_NE(std::strstr(fault.text, "a JPEG file holds only images of type 3 (RGB) or 5 (grey)"),
               nullptr)
         << fault.text;
     EXPECT_NE(std::strstr(fault.text, refusal.fault), nullptr) << fault.text;
     EXPECT_EQ(bytesOf(path("old.jpg")), (std::vector<char>{'o', 'l', 'd'}));
-    EXPECT_FALSE(writeJpeg(*patternedImage(5, 4, refusal.type), path("new.jpg").c_str(), 90, fault));
+    EXPECT_FALSE(
+        writeJpeg(*patternedImage(5, 4, refusal.type), path("new.jpg").c_str(), 90, fault));
     EXPECT_TRUE(bytesOf(path("new.jpg")).empty());
   }
   FileFault fault{};

@@ -18,15 +18,15 @@
 struct TestJpeg {
   uint32_t width = 0;
   uint32_t height = 0;
-  J_COLOR_SPACE input = JCS_RGB;   // what `samples` hold: JCS_GRAYSCALE, JCS_RGB, JCS_CMYK
-  int components = 3;              // samples a pixel
-  J_COLOR_SPACE stored = JCS_YCbCr;  // the file's colour space
-  bool adobeMarker = true;         // for CMYK and YCCK: Adobe's APP14 segment
-  bool fullResolution = true;      // every component sampled 1 x 1 (else libjpeg's default)
-  bool progressive = false;        // libjpeg's progressive script, unless `scans` says otherwise
+  J_COLOR_SPACE input = JCS_RGB;      // what `samples` hold: JCS_GRAYSCALE, JCS_RGB, JCS_CMYK
+  int components = 3;                 // samples a pixel
+  J_COLOR_SPACE stored = JCS_YCbCr;   // the file's colour space
+  bool adobeMarker = true;            // for CMYK and YCCK: Adobe's APP14 segment
+  bool fullResolution = true;         // every component sampled 1 x 1 (else libjpeg's default)
+  bool progressive = false;           // libjpeg's progressive script, unless `scans` says otherwise
   std::vector<jpeg_scan_info> scans;  // a scan script of its own
-  bool arithmetic = false;         // arithmetic coding instead of Huffman's
-  unsigned restartRows = 0;        // a restart marker every so many rows of blocks
+  bool arithmetic = false;            // arithmetic coding instead of Huffman's
+  unsigned restartRows = 0;           // a restart marker every so many rows of blocks
   int quality = 100;
   std::vector<unsigned char> samples;  // height rows of width * components samples
 };
@@ -102,4 +102,3 @@ inline std::vector<char> encodeTestJpeg(const TestJpeg& layout, FileFault& fault
   std::free(buffer);
   return bytes;
 }
-
