@@ -17,8 +17,10 @@ bool hasJpegSignature(const unsigned char* bytes, std::size_t count);
 constexpr int kMaxJpegScans = 256;
 
 // A JPEG file of fewer bytes than its pixels over this is refused as truncated
-// before anything is sized from its header: the most compact files that
-// encoders write (a plain area, Huffman-coded) hold 512 pixels in a byte.
+// before anything is sized from its header. The most compact files libjpeg
+// writes (a plain grey area, Huffman-coded with optimal tables, baseline or
+// progressive) hold 256 pixels in a byte; this leaves other encoders four
+// times that. (Arithmetic coding can pack a plain area tighter still.)
 constexpr unsigned kMaxJpegPixelsPerByte = 1024;
 
 // The image in the JPEG file at `path`, baseline or progressive. Colour types
