@@ -443,34 +443,53 @@ inline __mmask64 pieceBytesMask(size_t first, size_t end) {
   return upToEnd & ~((__mmask64{1} << first) - 1);
 }
 
+// The columns of GFNI blocks: from the first source byte that starts a line
+// (when all source rows start at the same offset in a line), so that each lane
+// is one whole line; a first and a last column overlapping their neighbours
+// cover the whole bytes before and after them, writing some destination bytes
+// twice with the same values.
+template <class Block, class Run>
+void forEachBlockColumn(size_t width, const uint8_t* source, Run run) {
+  const size_t wholeBytes = width / 8;
+  const size_t lead = bitRowBytes(width) % kLineBytes == 0 ? unitsToBoundary<1>(source) : 0;
+  const size_t first = lead + Block::kBytes <= wholeBytes ? lead : 0;
+  const size_t end = first + (wholeBytes - first) / Block::kBytes * Block::kBytes;
+  if (first > 0) run(size_t{0}, Block::kBytes);
+  run(first, end);
+  if (end < wholeBytes) run(wholeBytes - Block::kBytes, wholeBytes);
+}
+
 // Whole GFNI blocks from the first destination pixel whose byte starts a line
 // (when all destination rows start at the same offset in a line), so that each
 // 64-byte piece fills one line. The whole bytes of the strips above and below
 // them by blocks of the same lanes that store only the strip's bytes of each
 // piece: the first Block::kRows lanes, and the last whole-byte ones. The AVX2
-// tiles and 8 x 8 matrices for the last partial byte and the strip to the right.
+// tiles and 8 x 8 matrices for the last partial byte and the last partial row
+// of bytes.
 template <class Block, bool kRotate270>
 void quarterTurnBitsInBlocks(size_t width, size_t height, const uint8_t* source,
                              uint8_t* destination) {
-  const size_t bytes = bitRowBytes(width);
   const size_t lead =
       bitRowBytes(height) % kLineBytes == 0 ? 8 * unitsToBoundary<1>(destination) : 0;
   const size_t first = lead + Block::kRows <= height ? lead : 0;
-  const BitRegion blocks = tiledPart<Block>(width, {first, height, 0, bytes});
-  quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination, blocks);
+  const size_t blocksEnd = first + (height - first) / Block::kRows * Block::kRows;
   const size_t wholePixels = height - height % 8;
-  if (blocks.pixelBegin > 0)
+  forEachBlockColumn<Block>(width, source, [&](size_t byteBegin, size_t byteEnd) {
     quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination,
-                                           {0, Block::kRows, 0, blocks.byteEnd},
-                                           pieceBytesMask(0, blocks.pixelBegin / 8));
-  if (wholePixels > blocks.pixelEnd)
-    quarterTurnBitTiles<Block, kRotate270>(
-        width, height, source, destination,
-        {wholePixels - Block::kRows, wholePixels, 0, blocks.byteEnd},
-        pieceBytesMask(Block::kPieceBytes - (wholePixels - blocks.pixelEnd) / 8,
-                       Block::kPieceBytes));
-  const BitRegion strips[] = {{wholePixels, height, 0, blocks.byteEnd},
-                              {0, height, blocks.byteEnd, bytes}};
+                                           {first, blocksEnd, byteBegin, byteEnd});
+    if (first > 0)
+      quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination,
+                                             {0, Block::kRows, byteBegin, byteEnd},
+                                             pieceBytesMask(0, first / 8));
+    if (wholePixels > blocksEnd)
+      quarterTurnBitTiles<Block, kRotate270>(
+          width, height, source, destination,
+          {wholePixels - Block::kRows, wholePixels, byteBegin, byteEnd},
+          pieceBytesMask(Block::kPieceBytes - (wholePixels - blocksEnd) / 8, Block::kPieceBytes));
+  });
+  const size_t wholeBytes = width / 8;
+  const BitRegion strips[] = {{wholePixels, height, 0, wholeBytes},
+                              {0, height, wholeBytes, bitRowBytes(width)}};
   for (const BitRegion& strip : strips)
     quarterTurnBitRegion<BitTile, StreamingLines, kRotate270>(width, height, source, destination,
                                                               strip);
