@@ -159,54 +159,117 @@ struct GfniBitBlock {
   static constexpr __mmask64 kWholePieces =
       kPieceBytes == 64 ? ~__mmask64{0} : (__mmask64{1} << kPieceBytes) - 1;
 
-  // Writes only the bytes of each piece that `pieceBytes` selects (bit i for
-  // byte i), when not all of them.
-  static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
-                        ptrdiff_t destinationStep, __mmask64 pieceBytes = kWholePieces) {
+  // `count` blocks down a column: block k reads the kRows lanes after those of
+  // block k - 1 and writes the pieces kPieceBytes after its pieces. Writes only
+  // the bytes of each piece that `pieceBytes` selects (bit i for byte i), when
+  // not all of them. A block's pieces are stored while the next block's lanes
+  // are loaded into the slots that they free, so that loads and stores overlap
+  // with one stack copy: every other block lays its slots out swapped (slot).
+  static void transposeColumn(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                              ptrdiff_t destinationStep, size_t count,
+                              __mmask64 pieceBytes = kWholePieces) {
     alignas(64) uint8_t staged[kGroups * 8][64];
     const bool streamed = pieceBytes == kWholePieces && streamsPieces(destinationStep);
-    const __m512i selectors = _mm512_set1_epi64(static_cast<long long>(kColumnSelectors));
-    for (size_t group = 0; group < kGroups; ++group) {
-      __m512i rows[8];
-      RAV_TRANSFORM_UNROLL
-      for (size_t m = 0; m < 8; ++m) rows[m] = loadLanes(source, sourceStep, 8 * group + m);
-      // Pass C's destination lines, fetched while the passes run: it stores to
-      // hundreds of rows in an order that the hardware does not foresee.
-      if (!streamed)
-        for (size_t x = 8 * kBytes * group / kGroups; x < 8 * kBytes * (group + 1) / kGroups; ++x)
-          _mm_prefetch(reinterpret_cast<const char*>(destination +
-                                                     static_cast<ptrdiff_t>(x) * destinationStep),
-                       _MM_HINT_T0);
-      transposeEightRows(rows);
-      RAV_TRANSFORM_UNROLL
-      for (size_t u = 0; u < 8; ++u)
-        _mm512_store_si512(staged[8 * group + u],
-                           _mm512_gf2p8affine_epi64_epi8(selectors, rows[u], 0));
+    for (size_t group = 0; group < kGroups; ++group)
+      loadGroup<false>(staged, source, sourceStep, {destination, destinationStep, streamed}, group);
+    for (size_t block = 0; block < count; ++block) {
+      const Column column{source + static_cast<ptrdiff_t>(block * kRows) * sourceStep,
+                          sourceStep,
+                          {destination + block * kPieceBytes, destinationStep, streamed},
+                          block + 1 == count};
+      if (block % 2 == 0)
+        turnBlock<false>(staged, column, pieceBytes);
+      else
+        turnBlock<true>(staged, column, pieceBytes);
     }
+    if (streamed) _mm_sfence();
+  }
+
+ private:
+  // The destination rows of a block's pieces, and whether they are streamed.
+  struct Pieces {
+    uint8_t* destination;
+    ptrdiff_t step;
+    bool streamed;
+    uint8_t* row(ptrdiff_t column) const { return destination + column * step; }
+  };
+
+  // A block of a column: its lanes, its pieces, and whether a block follows.
+  struct Column {
+    const uint8_t* source;
+    ptrdiff_t sourceStep;
+    Pieces pieces;
+    bool last;
+  };
+
+  // The slot of vector u of pass A's group 8 * high + v. One step of pass C
+  // takes the vectors of every high group at one v and the 8 / kHighGroups
+  // values of u that differ in their low bits, and frees their eight slots.
+  // Laid out swapped (high exchanged with the high bits of u), step g of a
+  // block frees the slots of group g laid out plainly, and the other way round.
+  static constexpr size_t kLowBitsOfU = kHighGroups == 8 ? 0 : 1;
+  static constexpr size_t kStepUs = size_t{1} << kLowBitsOfU;
+  template <bool kSwapped>
+  static constexpr size_t slot(size_t high, size_t v, size_t u) {
+    return kSwapped ? 64 * (u >> kLowBitsOfU) + 8 * v + (high << kLowBitsOfU | u % kStepUs)
+                    : 64 * high + 8 * v + u;
+  }
+
+  // Pass A for one group; also fetches the lines of some of the rows that pass
+  // C stores into: it stores to hundreds of rows in an order that the hardware
+  // does not foresee. Kept out of line: inlined into the loop of pass C, it
+  // makes GCC pass pass C's vectors through the stack.
+  template <bool kSwapped>
+  __attribute__((noinline)) static void loadGroup(uint8_t (&staged)[kGroups * 8][64],
+                                                  const uint8_t* source, ptrdiff_t sourceStep,
+                                                  const Pieces& pieces, size_t group) {
+    const __m512i selectors = _mm512_set1_epi64(static_cast<long long>(kColumnSelectors));
+    __m512i rows[8];
+    RAV_TRANSFORM_UNROLL
+    for (size_t m = 0; m < 8; ++m) rows[m] = loadLanes(source, sourceStep, 8 * group + m);
+    if (!pieces.streamed)
+      for (size_t x = 8 * kBytes * group / kGroups; x < 8 * kBytes * (group + 1) / kGroups; ++x)
+        _mm_prefetch(reinterpret_cast<const char*>(pieces.row(static_cast<ptrdiff_t>(x))),
+                     _MM_HINT_T0);
+    transposeEightRows(rows);
+    RAV_TRANSFORM_UNROLL
+    for (size_t u = 0; u < 8; ++u)
+      _mm512_store_si512(staged[slot<kSwapped>(group / 8, group % 8, u)],
+                         _mm512_gf2p8affine_epi64_epi8(selectors, rows[u], 0));
+  }
+
+  // Passes B and C of a block that pass A has staged (laid out as kSwapped
+  // says), each step of pass C followed by pass A of the next block's group
+  // whose slots it has freed.
+  template <bool kSwapped>
+  static void turnBlock(uint8_t (&staged)[kGroups * 8][64], const Column& column,
+                        __mmask64 pieceBytes) {
     for (size_t high = 0; high < kHighGroups; ++high) {
       for (size_t u = 0; u < 8; ++u) {
         __m512i groups[8];
         RAV_TRANSFORM_UNROLL
         for (size_t g = 0; g < 8; ++g)
-          groups[g] = _mm512_load_si512(staged[8 * (8 * high + g) + u]);
+          groups[g] = _mm512_load_si512(staged[slot<kSwapped>(high, g, u)]);
         transposeEightRows(groups);
         RAV_TRANSFORM_UNROLL
         for (size_t v = 0; v < 8; ++v)
-          _mm512_store_si512(staged[8 * (8 * high + v) + u], groups[v]);
+          _mm512_store_si512(staged[slot<kSwapped>(high, v, u)], groups[v]);
       }
     }
-    for (size_t u = 0; u < 8; ++u)
-      for (size_t v = 0; v < 8; ++v) {
-        __m512i columns[kHighGroups];
-        RAV_TRANSFORM_UNROLL
-        for (size_t high = 0; high < kHighGroups; ++high)
-          columns[high] = _mm512_load_si512(staged[8 * (8 * high + v) + u]);
-        storeColumns(columns, u, v, destination, destinationStep, pieceBytes, streamed);
-      }
-    if (streamed) _mm_sfence();
+    const Pieces next{column.pieces.destination + kPieceBytes, column.pieces.step,
+                      column.pieces.streamed};
+    for (size_t step = 0; step < kGroups; ++step) {
+      RAV_TRANSFORM_UNROLL
+      for (size_t low = 0; low < kStepUs; ++low)
+        storeColumns<kSwapped>(staged, step / 8 * kStepUs + low, step % 8, column.pieces,
+                               pieceBytes);
+      if (!column.last)
+        loadGroup<!kSwapped>(staged,
+                             column.source + static_cast<ptrdiff_t>(kRows) * column.sourceStep,
+                             column.sourceStep, next, step);
+    }
   }
 
- private:
   // Whether whole pieces are streamed past the caches: those of destination
   // rows 4 KiB or more apart, which compete for a few cache sets (all of them
   // for one set of the first level) and evict each other before the tiles
@@ -229,9 +292,9 @@ struct GfniBitBlock {
 
   // Pass C for the vectors of slot (u, v), one per high group; each column's
   // vector (or half) to the destination.
-  static void storeColumns(__m512i (&columns)[kHighGroups], size_t u, size_t v,
-                           uint8_t* destination, ptrdiff_t destinationStep, __mmask64 pieceBytes,
-                           bool streamed) {
+  template <bool kSwapped>
+  static void storeColumns(const uint8_t (&staged)[kGroups * 8][64], size_t u, size_t v,
+                           const Pieces& pieces, __mmask64 pieceBytes) {
     // Column 8 * c + b from the bits that the passes moved into the vector index.
     const auto column = [&](size_t c5, size_t c4, size_t b0) {
       const size_t c = 32 * c5 + 16 * c4 + 8 * (u >> 2) + 4 * (u >> 1 & 1) + 2 * (u & 1) + (v >> 2);
@@ -240,14 +303,13 @@ struct GfniBitBlock {
     const auto put = [&](size_t c5, size_t c4, size_t b0, __m512i value) {
       if (kHalvesAreColumns) {
         const auto half = static_cast<__mmask32>(pieceBytes);
-        _mm256_mask_storeu_epi8(destination + column(0, c4, b0) * destinationStep, half,
-                                _mm512_castsi512_si256(value));
-        _mm256_mask_storeu_epi8(destination + column(1, c4, b0) * destinationStep, half,
+        _mm256_mask_storeu_epi8(pieces.row(column(0, c4, b0)), half, _mm512_castsi512_si256(value));
+        _mm256_mask_storeu_epi8(pieces.row(column(1, c4, b0)), half,
                                 _mm512_extracti64x4_epi64(value, 1));
         return;
       }
-      uint8_t* to = destination + column(c5, c4, b0) * destinationStep;
-      if (streamed && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
+      uint8_t* to = pieces.row(column(c5, c4, b0));
+      if (pieces.streamed && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
         _mm512_stream_si512(reinterpret_cast<__m512i*>(to), value);
       else
         _mm512_mask_storeu_epi8(to, pieceBytes, value);
@@ -262,8 +324,8 @@ struct GfniBitBlock {
       __m512i pairs[2][2];  // [r7][b0]
       RAV_TRANSFORM_UNROLL
       for (size_t r7 = 0; r7 < 2; ++r7) {
-        const __m512i low = columns[4 * r8 + 2 * r7];
-        const __m512i high = columns[4 * r8 + 2 * r7 + 1];
+        const __m512i low = _mm512_load_si512(staged[slot<kSwapped>(4 * r8 + 2 * r7, v, u)]);
+        const __m512i high = _mm512_load_si512(staged[slot<kSwapped>(4 * r8 + 2 * r7 + 1, v, u)]);
         pairs[r7][0] = _mm512_unpacklo_epi64(low, high);
         pairs[r7][1] = _mm512_unpackhi_epi64(low, high);
       }
@@ -391,7 +453,7 @@ void flipByteRowsByLines(size_t width, size_t height, const uint8_t* source,
                          uint8_t* destination) {
   if (width < 64) {
     reverseRowsBytes<1, ByteRowReverse64, StreamingLines, false>(width, height, source,
-                                                                   destination);
+                                                                 destination);
     return;
   }
   const size_t total = width * height;
@@ -416,9 +478,9 @@ void flipByteRowsByLines(size_t width, size_t height, const uint8_t* source,
         // Byte i < left is byte left - 1 - i of this row (loaded from its
         // start); byte i >= left is byte 63 + left - i of the next row's last
         // 64 (the second source).
-        const __m512i shifted = _mm512_and_si512(
-            _mm512_add_epi8(backwards, _mm512_set1_epi8(static_cast<char>(left))),
-            _mm512_set1_epi8(63));
+        const __m512i shifted =
+            _mm512_and_si512(_mm512_add_epi8(backwards, _mm512_set1_epi8(static_cast<char>(left))),
+                             _mm512_set1_epi8(63));
         const __m512i indices = _mm512_mask_blend_epi8(
             ~firstBytes(left), shifted, _mm512_or_si512(shifted, _mm512_set1_epi8(64)));
         value = _mm512_permutex2var_epi8(_mm512_loadu_si512(from), indices,
@@ -444,14 +506,19 @@ inline __mmask64 pieceBytesMask(size_t first, size_t end) {
 }
 
 // The columns of GFNI blocks: from the first source byte that starts a line
-// (when all source rows start at the same offset in a line), so that each lane
-// is one whole line; a first and a last column overlapping their neighbours
-// cover the whole bytes before and after them, writing some destination bytes
-// twice with the same values.
+// (when all source rows start at the same offset in a line, and the image is
+// at least eight columns wide, so that the column this adds costs little), so
+// that each lane is one whole line; a first and a last column overlapping their
+// neighbours cover the whole bytes before and after them, writing some
+// destination bytes twice with the same values.
 template <class Block, class Run>
 void forEachBlockColumn(size_t width, const uint8_t* source, Run run) {
   const size_t wholeBytes = width / 8;
-  const size_t lead = bitRowBytes(width) % kLineBytes == 0 ? unitsToBoundary<1>(source) : 0;
+  constexpr size_t kAlignedColumns = 8;
+  const size_t lead =
+      bitRowBytes(width) % kLineBytes == 0 && wholeBytes >= kAlignedColumns * Block::kBytes
+          ? unitsToBoundary<1>(source)
+          : 0;
   const size_t first = lead + Block::kBytes <= wholeBytes ? lead : 0;
   const size_t end = first + (wholeBytes - first) / Block::kBytes * Block::kBytes;
   if (first > 0) run(size_t{0}, Block::kBytes);
@@ -589,8 +656,7 @@ constexpr DepthKernels lineTileKernels() {
 }
 
 constexpr KernelTable kAvx512 = {
-    gfniBitKernels(),
-    lineTileKernels<1, ByteLineTile, ByteTile, VectorRowReverse<Avx512Vector>>(),
+    gfniBitKernels(), lineTileKernels<1, ByteLineTile, ByteTile, VectorRowReverse<Avx512Vector>>(),
     lineTileKernels<3, TripleLineTile, TripleTile, TripleRowReverse64>()};
 
 }  // namespace

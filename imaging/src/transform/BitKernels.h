@@ -11,7 +11,13 @@
 //            Reads kRows source rows ("lanes") of kBytes bytes, lane l at
 //            source + l * sourceStep. For each of the 8 * kBytes columns x writes
 //            kRows / 8 whole bytes at destination + x * destinationStep, in which
-//            lane l is bit 7 - l % 8 of byte l / 8.
+//            lane l is bit 7 - l % 8 of byte l / 8. A tile that is its own block
+//            has instead
+//            static void transposeColumn(const uint8_t* source, ptrdiff_t sourceStep,
+//                                        uint8_t* destination,
+//                                        ptrdiff_t destinationStep, size_t count);
+//            the same for `count` tiles one below the other, tile k's lanes
+//            and bytes k * kRows lanes and k * kRows / 8 bytes further.
 //   Reverse: static size_t reverse(const uint8_t* source, uint8_t* destination,
 //                                  size_t bytes, unsigned shift, UnitRange range,
 //                                  bool streaming);
@@ -146,21 +152,24 @@ BitRegion tiledPart(size_t width, BitRegion region) {
 }
 
 // Tiles that are their own blocks, each written straight into the destination
-// (`part`: further arguments of the tile's transpose). Column after column of
-// tiles: the next tile completes the lines of the same destination rows.
+// (`part`: further arguments of the tile's transposeColumn). Column after
+// column of tiles: the next tile completes the lines of the same destination
+// rows.
 template <class Tile, bool kRotate270, class... Part>
 void quarterTurnBitTiles(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
                          BitRegion tiles, Part... part) {
   const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
   const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(bitRowBytes(height));
+  if (tiles.pixelEnd == tiles.pixelBegin) return;
+  const size_t pixel = tiles.pixelBegin;
   for (size_t byte = tiles.byteBegin; byte < tiles.byteEnd; byte += Tile::kBytes) {
     uint8_t* rows =
         destination + quarterTurnTargetRow<kRotate270>(width, 8 * byte) * destinationRowBytes;
-    for (size_t pixel = tiles.pixelBegin; pixel < tiles.pixelEnd; pixel += Tile::kRows)
-      Tile::transpose(
-          source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes + byte,
-          kRotate270 ? -sourceRowBytes : sourceRowBytes, rows + pixel / 8,
-          kRotate270 ? destinationRowBytes : -destinationRowBytes, part...);
+    Tile::transposeColumn(
+        source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes + byte,
+        kRotate270 ? -sourceRowBytes : sourceRowBytes, rows + pixel / 8,
+        kRotate270 ? destinationRowBytes : -destinationRowBytes,
+        (tiles.pixelEnd - pixel) / Tile::kRows, part...);
   }
 }
 
