@@ -203,6 +203,31 @@ INSTANTIATE_TEST_SUITE_P(
              reference::nameOf(std::get<2>(param.param));
     });
 
+// 1-bit quarter turns whose destination reaches the size from which the tiles'
+// blocks stream their pieces past the caches (the AVX-512 path's GFNI blocks
+// stream only rows 4 KiB apart): destination rows of 126 bytes with padding,
+// source rows with a partial last byte; an even seed starts the destination
+// at an even offset, so that some pieces start a line. One fill, and the
+// quarter turns only: each image is 16 MiB.
+class StreamedBitQuarterTurn
+    : public testing::TestWithParam<std::tuple<InstructionSet, Operation>> {};
+
+TEST_P(StreamedBitQuarterTurn, MatchesReference) {
+  const auto [set, operation] = GetParam();
+  if (!rav::transform::isAvailable(set)) GTEST_SKIP() << nameOf(set) << " is not available here";
+  EXPECT_TRUE(
+      matchesReference(kernelOf(set, 1, operation), operation, 1, {133155, 1001}, 0xFF, 12));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSets, StreamedBitQuarterTurn,
+    testing::Combine(testing::ValuesIn(kSets),
+                     testing::Values(Operation::Rotate90, Operation::Rotate270)),
+    [](const testing::TestParamInfo<StreamedBitQuarterTurn::ParamType>& param) {
+      return std::string(nameOf(std::get<0>(param.param))) + "_" +
+             reference::nameOf(std::get<1>(param.param));
+    });
+
 TEST(KernelDispatch, FastestSetIsAvailableAndScalarAlwaysIs) {
   EXPECT_TRUE(rav::transform::isAvailable(InstructionSet::Scalar));
   EXPECT_TRUE(rav::transform::isAvailable(rav::transform::fastestInstructionSet()));

@@ -217,12 +217,10 @@ struct GfniBitBlock {
 
   // Pass A for one group; also fetches the lines of some of the rows that pass
   // C stores into: it stores to hundreds of rows in an order that the hardware
-  // does not foresee. Kept out of line: inlined into the loop of pass C, it
-  // makes GCC pass pass C's vectors through the stack.
+  // does not foresee.
   template <bool kSwapped>
-  __attribute__((noinline)) static void loadGroup(uint8_t (&staged)[kGroups * 8][64],
-                                                  const uint8_t* source, ptrdiff_t sourceStep,
-                                                  const Pieces& pieces, size_t group) {
+  static void loadGroup(uint8_t (&staged)[kGroups * 8][64], const uint8_t* source,
+                        ptrdiff_t sourceStep, const Pieces& pieces, size_t group) {
     const __m512i selectors = _mm512_set1_epi64(static_cast<long long>(kColumnSelectors));
     __m512i rows[8];
     RAV_TRANSFORM_UNROLL
@@ -236,6 +234,16 @@ struct GfniBitBlock {
     for (size_t u = 0; u < 8; ++u)
       _mm512_store_si512(staged[slot<kSwapped>(group / 8, group % 8, u)],
                          _mm512_gf2p8affine_epi64_epi8(selectors, rows[u], 0));
+  }
+
+  // The same out of line, for the loop of pass C: inlined there, it makes GCC
+  // pass pass C's vectors through the stack.
+  template <bool kSwapped>
+  __attribute__((noinline)) static void loadGroupOutOfLine(uint8_t (&staged)[kGroups * 8][64],
+                                                           const uint8_t* source,
+                                                           ptrdiff_t sourceStep,
+                                                           const Pieces& pieces, size_t group) {
+    loadGroup<kSwapped>(staged, source, sourceStep, pieces, group);
   }
 
   // Passes B and C of a block that pass A has staged (laid out as kSwapped
@@ -264,9 +272,9 @@ struct GfniBitBlock {
         storeColumns<kSwapped>(staged, step / 8 * kStepUs + low, step % 8, column.pieces,
                                pieceBytes);
       if (!column.last)
-        loadGroup<!kSwapped>(staged,
-                             column.source + static_cast<ptrdiff_t>(kRows) * column.sourceStep,
-                             column.sourceStep, next, step);
+        loadGroupOutOfLine<!kSwapped>(
+            staged, column.source + static_cast<ptrdiff_t>(kRows) * column.sourceStep,
+            column.sourceStep, next, step);
     }
   }
 
