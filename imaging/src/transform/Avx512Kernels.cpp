@@ -451,61 +451,7 @@ struct ByteRowReverse64 {
   }
 };
 
-// VerticalFlip of 8-bit rows of at least 64 pixels, by the destination's
-// 64-byte lines rather than row by row, so that narrow rows cost no more than
-// wide ones and every line is written whole: a line inside one row is that
-// row's pixels reversed, a line across two rows takes the first pixels of one
-// row and the last of the next, by one two-source permute. The pixels before
-// the first line boundary and after the last lie in the first and last row.
-void flipByteRowsByLines(size_t width, size_t height, const uint8_t* source,
-                         uint8_t* destination) {
-  if (width < 64) {
-    reverseRowsBytes<1, ByteRowReverse64, StreamingLines, false>(width, height, source,
-                                                                 destination);
-    return;
-  }
-  const size_t total = width * height;
-  const bool streaming = streams(total);
-  const __m512i backwards = _mm512_load_si512(kBackwards.data());
-  const size_t head = unitsToBoundary<1>(destination);
-  ByteRowReverse64::reversePart(source, destination, width, 0, head);
-  const size_t linesEnd = head + (total - head) / 64 * 64;
-  for (size_t row = 0; row < height; ++row) {
-    // The lines that begin in this row, the last first: the row is read forwards.
-    const size_t rowStart = row * width;
-    const size_t first = rowStart <= head ? head : head + (rowStart - head + 63) / 64 * 64;
-    const size_t end = rowStart + width < linesEnd ? rowStart + width : linesEnd;
-    const uint8_t* from = source + rowStart;
-    for (size_t line = end; line > first;) {
-      line = first + (line - 1 - first) / 64 * 64;
-      const size_t left = width - (line - rowStart);  // pixels of this row from the line on
-      __m512i value;
-      if (left >= 64) {
-        value = _mm512_permutexvar_epi8(backwards, _mm512_loadu_si512(from + left - 64));
-      } else {
-        // Byte i < left is byte left - 1 - i of this row (loaded from its
-        // start); byte i >= left is byte 63 + left - i of the next row's last
-        // 64 (the second source).
-        const __m512i shifted =
-            _mm512_and_si512(_mm512_add_epi8(backwards, _mm512_set1_epi8(static_cast<char>(left))),
-                             _mm512_set1_epi8(63));
-        const __m512i indices = _mm512_mask_blend_epi8(
-            ~firstBytes(left), shifted, _mm512_or_si512(shifted, _mm512_set1_epi8(64)));
-        value = _mm512_permutex2var_epi8(_mm512_loadu_si512(from), indices,
-                                         _mm512_loadu_si512(from + 2 * width - 64));
-      }
-      if (streaming)
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(destination + line), value);
-      else
-        _mm512_storeu_si512(destination + line, value);
-    }
-  }
-  const size_t line = linesEnd;
-  const size_t lastRow = (height - 1) * width;
-  ByteRowReverse64::reversePart(source + lastRow, destination + lastRow, width, line - lastRow,
-                                width);
-  if (streaming) StreamingLines::fence();
-}
+#include "Avx512LineFlip.inl"
 
 // The bytes [first, end) of a piece, as a store mask.
 inline __mmask64 pieceBytesMask(size_t first, size_t end) {
@@ -657,7 +603,8 @@ constexpr DepthKernels gfniBitKernels() {
 template <size_t PixelBytes, class LineTile, class Tile, class Reverse>
 constexpr DepthKernels lineTileKernels() {
   DepthKernels kernels = byteKernels<PixelBytes, Tile, Reverse, StreamingLines>();
-  if (PixelBytes == 1) kernels.verticalFlip = &flipByteRowsByLines;
+  kernels.verticalFlip =
+      &flipRowsByLines<std::conditional_t<PixelBytes == 1, ByteLineReverse, TripleLineReverse>>;
   kernels.rotate90 = &quarterTurnLineTiles<PixelBytes, LineTile, StreamingLines, false>;
   kernels.rotate270 = &quarterTurnLineTiles<PixelBytes, LineTile, StreamingLines, true>;
   return kernels;
