@@ -16,7 +16,7 @@
 //             consecutive pixels at destination + k * destinationStep; with
 //             `streaming` (only when every destination row begins on a line
 //             boundary) the whole lines are streamed.
-//   Lines:    the prefetch and fence of StreamingLines.h.
+//   Lines:    the prefetchToL2 and fence of StreamingLines.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +69,8 @@ struct TileRows {
 // Tiles of 64 source rows (a span: destination columns, source rows counted
 // from the bottom for Rotate270) by 64 source columns (a run), in blocks of
 // kBlockSpans x kBlockRuns tiles: each block's source rows and destination rows
-// stay few enough for the memory to serve them as streams.
+// stay few enough for the memory to serve them as streams, and the next
+// block's source lines are requested while a block is moved (LinesAhead).
 //
 // Destination rows a whole number of lines long that start inside a line (the
 // first span short) have one line across each pair of neighbouring rows: the
@@ -95,7 +96,8 @@ class LineTileTurn {
         runs_(bandsFrom<kSide>(width, unitsToBoundary<PixelBytes>(source))),
         seams_(destinationRowBytes_ % kLineBytes == 0 && spans_.firstEnd < kSide &&
                height >= kSide),
-        streaming_(streams(width * height * PixelBytes) && destinationRowBytes_ % kLineBytes == 0) {}
+        large_(streams(width * height * PixelBytes)),
+        streaming_(large_ && destinationRowBytes_ % kLineBytes == 0) {}
 
   void run() const {
     // With seams the last span's tiles are part of the first span's.
@@ -111,24 +113,96 @@ class LineTileTurn {
     // is then walked run by run, each run down its spans, so that each
     // destination row receives its lines of the block one after the other.
     const bool columnsFirst = runCount <= kBlockRuns;
-    for (size_t s0 = 0; s0 < spanCount; s0 += kBlockSpans) {
-      const size_t s1 = s0 + kBlockSpans < spanCount ? s0 + kBlockSpans : spanCount;
-      for (size_t r0 = 0; r0 < runCount; r0 += kBlockRuns) {
-        const size_t r1 = r0 + kBlockRuns < runCount ? r0 + kBlockRuns : runCount;
-        if (columnsFirst) {
-          for (size_t run = r0; run < r1; ++run)
-            for (size_t span = s0; span < s1; ++span) visit(span, run);
-        } else {
-          for (size_t span = s0; span < s1; ++span)
-            for (size_t run = r0; run < r1; ++run) visit(span, run);
-        }
+    for (Block block = firstBlock(spanCount, runCount); block.s0 < spanCount;) {
+      const Block next = blockAfter(block, spanCount, runCount);
+      LinesAhead ahead = linesOf(next, spanCount, (block.s1 - block.s0) * (block.r1 - block.r0));
+      if (columnsFirst) {
+        for (size_t run = block.r0; run < block.r1; ++run)
+          for (size_t span = block.s0; span < block.s1; ++span) {
+            ahead.fetch();
+            visit(span, run);
+          }
+      } else {
+        for (size_t span = block.s0; span < block.s1; ++span)
+          for (size_t run = block.r0; run < block.r1; ++run) {
+            ahead.fetch();
+            visit(span, run);
+          }
       }
+      block = next;
     }
     if (seams_) tile(spans_.number() - 1, kRotate270 ? width_ - 1 : 0, kRotate270 ? width_ : 1);
     if (streaming_) Lines::fence();
   }
 
  private:
+  // Spans [s0, s1) by runs [r0, r1).
+  struct Block {
+    size_t s0, s1, r0, r1;
+  };
+  static size_t bandEnd(size_t begin, size_t step, size_t count) {
+    return begin + step < count ? begin + step : count;
+  }
+  static Block firstBlock(size_t spanCount, size_t runCount) {
+    return {0, bandEnd(0, kBlockSpans, spanCount), 0, bandEnd(0, kBlockRuns, runCount)};
+  }
+  // The blocks go along the runs, then on to the next spans.
+  static Block blockAfter(Block block, size_t spanCount, size_t runCount) {
+    if (block.r1 < runCount)
+      return {block.s0, block.s1, block.r1, bandEnd(block.r1, kBlockRuns, runCount)};
+    return {block.s1, bandEnd(block.s1, kBlockSpans, spanCount), 0,
+            bandEnd(0, kBlockRuns, runCount)};
+  }
+
+  // The source lines of a block, requested into the caches a few before each
+  // of the `visits` tiles of the block before it, in address order: the
+  // hardware prefetchers do not foresee the jump to a block's rows, and reading
+  // a block's lines in order serves the memory better than its tiles' order.
+  // Addresses are held as integers: a row's first line may begin before the
+  // buffer, which only a prefetch may name.
+  class LinesAhead {
+   public:
+    LinesAhead(uintptr_t first, size_t step, size_t rows, size_t lines, size_t visits)
+        : row_(first),
+          step_(step),
+          rows_(rows),
+          lines_(lines),
+          perVisit_(visits == 0 ? 0 : (rows * lines + visits - 1) / visits) {}
+    void fetch() {
+      for (size_t i = 0; i < perVisit_ && rows_ > 0; ++i) {
+        Lines::prefetchToL2(reinterpret_cast<const uint8_t*>(row_ + kLineBytes * line_));
+        if (++line_ == lines_) {
+          line_ = 0;
+          row_ += step_;
+          --rows_;
+        }
+      }
+    }
+
+   private:
+    uintptr_t row_;
+    size_t step_, rows_, lines_, perVisit_, line_ = 0;
+  };
+
+  LinesAhead linesOf(Block block, size_t spanCount, size_t visits) const {
+    // An image that the caches hold needs no requests.
+    if (!large_ || block.s0 >= spanCount) return {0, 0, 0, 0, 0};
+    // Source rows [low, low + rows), by the spans' destination columns, and
+    // the lines of each that hold columns [c0, c1).
+    const size_t j0 = spans_.begin(block.s0), j1 = spans_.end(block.s1 - 1);
+    const size_t rows = j1 - j0;
+    const size_t low = kRotate270 ? height_ - j1 : j0;
+    const size_t c0 = runs_.begin(block.r0), c1 = runs_.end(block.r1 - 1);
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(pixel(low, c0)) / kLineBytes * kLineBytes;
+    // Whole rows follow each other: one stretch.
+    const bool wholeRows = c0 == 0 && c1 == width_;
+    const size_t bytes = (wholeRows ? rows * width_ : c1 - c0) * PixelBytes +
+                         (reinterpret_cast<uintptr_t>(pixel(low, c0)) - begin);
+    const size_t lines = (bytes + kLineBytes - 1) / kLineBytes;
+    if (wholeRows) return {begin, 0, 1, lines, visits};
+    return {begin, static_cast<size_t>(rowBytes_), rows, lines, visits};
+  }
+
   // Source row and destination row of span column j (destination column) and
   // source column c.
   size_t sourceRow(size_t j) const { return kRotate270 ? height_ - 1 - j : j; }
@@ -137,7 +211,9 @@ class LineTileTurn {
     return source_ + (row * width_ + column) * PixelBytes;
   }
   ptrdiff_t sourceStep() const { return kRotate270 ? -rowBytes_ : rowBytes_; }
-  ptrdiff_t destinationStep() const { return kRotate270 ? destinationRowBytes_ : -destinationRowBytes_; }
+  ptrdiff_t destinationStep() const {
+    return kRotate270 ? destinationRowBytes_ : -destinationRowBytes_;
+  }
 
   // Span `span` of source columns [begin, end).
   void tile(size_t span, size_t begin, size_t end) const {
@@ -166,13 +242,12 @@ class LineTileTurn {
     const size_t neighbour = kRotate270 ? begin - 1 : begin + 1;
     const size_t tailBegin = spans_.begin(last);
     const size_t tailPixels = height_ - tailBegin;
-    LineTile::transpose(
-        TileRows(pixel(sourceRow(tailBegin), neighbour), sourceStep(), tailPixels,
-                 pixel(sourceRow(0), begin)),
-        kSide, end - begin,
-        destination_ + (targetRow(begin) * height_) * PixelBytes -
-            static_cast<ptrdiff_t>(tailPixels * PixelBytes),
-        destinationStep(), streaming_);
+    LineTile::transpose(TileRows(pixel(sourceRow(tailBegin), neighbour), sourceStep(), tailPixels,
+                                 pixel(sourceRow(0), begin)),
+                        kSide, end - begin,
+                        destination_ + (targetRow(begin) * height_) * PixelBytes -
+                            static_cast<ptrdiff_t>(tailPixels * PixelBytes),
+                        destinationStep(), streaming_);
   }
 
   size_t width_, height_;
@@ -180,7 +255,7 @@ class LineTileTurn {
   uint8_t* destination_;
   ptrdiff_t rowBytes_, destinationRowBytes_;
   Bands<kSide> spans_, runs_;
-  bool seams_, streaming_;
+  bool seams_, large_, streaming_;
 };
 
 template <size_t PixelBytes, class LineTile, class Lines, bool kRotate270>

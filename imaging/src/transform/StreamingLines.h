@@ -33,6 +33,9 @@ struct StreamingLines {
   RAV_SSE2_FUNCTION static void prefetch(const uint8_t* address) {
     _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0);
   }
+  RAV_SSE2_FUNCTION static void prefetchToL2(const uint8_t* address) {
+    _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T1);
+  }
   // Orders the streamed stores before any later store, as ordinary stores are.
   RAV_SSE2_FUNCTION static void fence() { _mm_sfence(); }
 };
