@@ -5,8 +5,10 @@
 //
 //   LineReverse: using RowReverse = ...;  the Reverse policy for narrower rows
 //                static constexpr size_t kPixelBytes;
-//                static __m512i within(const uint8_t* row, size_t rowBytes, size_t at);
-//                  bytes [at, at + 64) of the reversed row (at + 64 <= rowBytes)
+//                class Within { Within(const uint8_t* row, size_t rowBytes, size_t at);
+//                               __m512i line() const; void previous(); };
+//                  bytes [at, at + 64) of the reversed row (at + 64 <= rowBytes),
+//                  then with previous() the 64 bytes before them, and so on
 //                static constexpr AcrossRows kAcross;
 //                  the line across a row's end and the next row's start
 
@@ -50,10 +52,18 @@ constexpr AcrossRows makeAcrossRows(int pixelBytes) {
 struct ByteLineReverse {
   using RowReverse = ByteRowReverse64;
   static constexpr size_t kPixelBytes = 1;
-  static __m512i within(const uint8_t* row, size_t rowBytes, size_t at) {
-    return _mm512_permutexvar_epi8(_mm512_load_si512(kBackwards.data()),
-                                   _mm512_loadu_si512(row + rowBytes - at - 64));
-  }
+  class Within {
+   public:
+    Within(const uint8_t* row, size_t rowBytes, size_t at) : from_(row + rowBytes - at - 64) {}
+    __m512i line() const {
+      return _mm512_permutexvar_epi8(_mm512_load_si512(kBackwards.data()),
+                                     _mm512_loadu_si512(from_));
+    }
+    void previous() { from_ += 64; }
+
+   private:
+    const uint8_t* from_;
+  };
   alignas(64) static constexpr AcrossRows kAcross = makeAcrossRows(1);
 };
 
@@ -76,14 +86,35 @@ alignas(64) constexpr auto kTripleLines = makeTripleLines();
 struct TripleLineReverse {
   using RowReverse = TripleRowReverse64;
   static constexpr size_t kPixelBytes = 3;
-  static __m512i within(const uint8_t* row, size_t rowBytes, size_t at) {
-    const uint8_t* from = row + rowBytes - 3 - 3 * ((at + 63) / 3);
-    return _mm512_permutex2var_epi8(_mm512_loadu_si512(from),
-                                    _mm512_load_si512(kTripleLines[at % 3].data()),
-                                    _mm512_loadu_si512(from + 2));
-  }
+  class Within {
+   public:
+    Within(const uint8_t* row, size_t rowBytes, size_t at)
+        : from_(row + rowBytes - 3 - 3 * ((at + 63) / 3)), phase_(at % 3) {}
+    __m512i line() const {
+      return _mm512_permutex2var_epi8(_mm512_loadu_si512(from_),
+                                      _mm512_load_si512(kTripleLines[phase_].data()),
+                                      _mm512_loadu_si512(from_ + 2));
+    }
+    // 64 bytes before, the phase one less; the pixel of the line's last byte
+    // 21 pixels on, 22 from phase 0.
+    void previous() {
+      from_ += phase_ == 0 ? 66 : 63;
+      phase_ = phase_ == 0 ? 2 : phase_ - 1;
+    }
+
+   private:
+    const uint8_t* from_;
+    size_t phase_;
+  };
   alignas(64) static constexpr AcrossRows kAcross = makeAcrossRows(3);
 };
+
+inline void storeLine(uint8_t* to, __m512i value, bool streaming) {
+  if (streaming)
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(to), value);
+  else
+    _mm512_storeu_si512(to, value);
+}
 
 // A line inside one row is that row's pixels reversed, a line across two rows
 // the first pixels of one row and the last of the next, by one two-source
@@ -91,6 +122,7 @@ struct TripleLineReverse {
 // the first and last row: masked stores of that row's first and last 64 bytes.
 template <class LineReverse>
 void flipRowsByLines(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  using Within = typename LineReverse::Within;
   constexpr size_t kPixelBytes = LineReverse::kPixelBytes;
   const size_t rowBytes = width * kPixelBytes;
   if (rowBytes < 64) {
@@ -101,28 +133,30 @@ void flipRowsByLines(size_t width, size_t height, const uint8_t* source, uint8_t
   const size_t total = rowBytes * height;
   const bool streaming = streams(total);
   const size_t head = unitsToBoundary<1>(destination);
-  _mm512_mask_storeu_epi8(destination, firstBytes(head), LineReverse::within(source, rowBytes, 0));
+  _mm512_mask_storeu_epi8(destination, firstBytes(head), Within(source, rowBytes, 0).line());
   const size_t linesEnd = head + (total - head) / 64 * 64;
   for (size_t row = 0; row < height; ++row) {
     // The lines that begin in this row, the last first: the row is read forwards.
     const size_t rowStart = row * rowBytes;
     const size_t first = rowStart <= head ? head : head + (rowStart - head + 63) / 64 * 64;
     const size_t end = rowStart + rowBytes < linesEnd ? rowStart + rowBytes : linesEnd;
+    if (first >= end) continue;
     const uint8_t* from = source + rowStart;
-    for (size_t line = end; line > first;) {
-      line = first + (line - 1 - first) / 64 * 64;
-      const size_t at = line - rowStart;
-      const __m512i value = rowBytes - at >= 64
-                                ? LineReverse::within(from, rowBytes, at)
-                                : LineReverse::kAcross.line(from, rowBytes, rowBytes - at);
-      if (streaming)
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(destination + line), value);
-      else
-        _mm512_storeu_si512(destination + line, value);
+    size_t line = first + (end - 1 - first) / 64 * 64;
+    if (line + 64 > rowStart + rowBytes) {
+      storeLine(destination + line,
+                LineReverse::kAcross.line(from, rowBytes, rowStart + rowBytes - line), streaming);
+      if (line == first) continue;
+      line -= 64;
+    }
+    Within lines(from, rowBytes, line - rowStart);
+    for (;; line -= 64, lines.previous()) {
+      storeLine(destination + line, lines.line(), streaming);
+      if (line == first) break;
     }
   }
   const size_t tail = total - linesEnd;
   _mm512_mask_storeu_epi8(destination + total - 64, ~firstBytes(64 - tail),
-                          LineReverse::within(source + total - rowBytes, rowBytes, rowBytes - 64));
+                          Within(source + total - rowBytes, rowBytes, rowBytes - 64).line());
   if (streaming) StreamingLines::fence();
 }
