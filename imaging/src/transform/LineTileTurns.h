@@ -68,9 +68,9 @@ struct TileRows {
 
 // Tiles of 64 source rows (a span: destination columns, source rows counted
 // from the bottom for Rotate270) by 64 source columns (a run), in blocks of
-// kBlockSpans x kBlockRuns tiles: each block's source rows and destination rows
-// stay few enough for the memory to serve them as streams, and the next
-// block's source lines are requested while a block is moved (LinesAhead).
+// kBlockSpans x kBlockRuns tiles (256 KiB of 8-bit pixels): each block's source rows and
+// destination rows stay few enough for the memory to serve them as streams, and the next block's
+// source lines are requested while a block is moved (LinesAhead).
 //
 // Destination rows a whole number of lines long that start inside a line (the
 // first span short) have one line across each pair of neighbouring rows: the
@@ -82,7 +82,7 @@ template <size_t PixelBytes, class LineTile, class Lines, bool kRotate270>
 class LineTileTurn {
  public:
   static constexpr size_t kSide = LineTile::kSide;
-  static constexpr size_t kBlockSpans = 4;
+  static constexpr size_t kBlockSpans = 8;
   static constexpr size_t kBlockRuns = 8;
 
   LineTileTurn(size_t width, size_t height, const uint8_t* source, uint8_t* destination)
@@ -109,10 +109,11 @@ class LineTileTurn {
       else
         tile(span, runs_.begin(run), runs_.end(run));
     };
-    // A block as wide as the image reads whole source rows in either order; it
-    // is then walked run by run, each run down its spans, so that each
-    // destination row receives its lines of the block one after the other.
-    const bool columnsFirst = runCount <= kBlockRuns;
+    // A block is walked run by run, each run down its spans, so that each
+    // destination row receives its lines of the block one after the other;
+    // but where one block holds all spans, the destination rows are written
+    // whole in either order, and the block walks along the source rows instead.
+    const bool columnsFirst = spanCount > kBlockSpans;
     for (Block block = firstBlock(spanCount, runCount); block.s0 < spanCount;) {
       const Block next = blockAfter(block, spanCount, runCount);
       LinesAhead ahead = linesOf(next, spanCount, (block.s1 - block.s0) * (block.r1 - block.r0));
