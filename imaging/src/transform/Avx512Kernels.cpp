@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <cstring>
 
 #include "LineTileTurns.h"
 #include "ScalarBlocks.h"

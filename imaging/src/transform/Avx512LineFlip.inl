@@ -67,21 +67,32 @@ struct ByteLineReverse {
   alignas(64) static constexpr AcrossRows kAcross = makeAcrossRows(1);
 };
 
-// Index vectors of 64 reversed three-byte pixels from a line's byte offset
-// modulo 3 (the phase): the 66 source bytes from the pixel of the line's last
-// byte on, as two vectors 2 bytes apart (indices 64 and up name the second).
+// Index vectors of 64 reversed three-byte pixels by a line's byte offset
+// modulo 3 (the phase). The line takes 64 of the 66 source bytes from the
+// pixel of its last byte on: all but one or two of them lie in the vector
+// loaded at kTripleWindow[phase], the rest in the pair of bytes broadcast from
+// kTriplePair[phase] (indices 64 and up name the pair). One line-crossing load
+// a line instead of two.
+constexpr size_t kTripleWindow[3] = {2, 2, 0};
+constexpr size_t kTriplePair[3] = {0, 0, 64};
 constexpr std::array<std::array<int8_t, 64>, 3> makeTripleLines() {
   std::array<std::array<int8_t, 64>, 3> indices{};
-  for (int phase = 0; phase < 3; ++phase)
-    for (int i = 0; i < 64; ++i) {
-      const int byte = (phase + i) % 3;
-      const int from = 3 * ((phase + 63) / 3 - (phase + i) / 3) + byte;
-      indices[static_cast<size_t>(phase)][static_cast<size_t>(i)] =
-          static_cast<int8_t>(from < 64 ? from : from - 2 + 64);
+  for (size_t phase = 0; phase < 3; ++phase)
+    for (size_t i = 0; i < 64; ++i) {
+      const size_t from = 3 * ((phase + 63) / 3 - (phase + i) / 3) + (phase + i) % 3;
+      const size_t window = kTripleWindow[phase];
+      indices[phase][i] = static_cast<int8_t>(
+          from >= window && from < window + 64 ? from - window : 64 + from - kTriplePair[phase]);
     }
   return indices;
 }
 alignas(64) constexpr auto kTripleLines = makeTripleLines();
+static_assert([] {
+  for (const auto& phase : kTripleLines)
+    for (int8_t index : phase)
+      if (index < 0 || index > 65) return false;
+  return true;
+}());
 
 struct TripleLineReverse {
   using RowReverse = TripleRowReverse64;
@@ -91,9 +102,11 @@ struct TripleLineReverse {
     Within(const uint8_t* row, size_t rowBytes, size_t at)
         : from_(row + rowBytes - 3 - 3 * ((at + 63) / 3)), phase_(at % 3) {}
     __m512i line() const {
-      return _mm512_permutex2var_epi8(_mm512_loadu_si512(from_),
+      uint16_t pair;
+      std::memcpy(&pair, from_ + kTriplePair[phase_], sizeof pair);
+      return _mm512_permutex2var_epi8(_mm512_loadu_si512(from_ + kTripleWindow[phase_]),
                                       _mm512_load_si512(kTripleLines[phase_].data()),
-                                      _mm512_loadu_si512(from_ + 2));
+                                      _mm512_set1_epi16(static_cast<short>(pair)));
     }
     // 64 bytes before, the phase one less; the pixel of the line's last byte
     // 21 pixels on, 22 from phase 0.
