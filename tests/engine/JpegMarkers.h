@@ -27,7 +27,9 @@ inline std::vector<JpegMarker> markersOf(const std::vector<char>& bytes) {
     }
     const unsigned char code = byte(at + 1);
     markers.push_back({at, code});
-    if (code == 0xD8 || code == 0xD9) {
+    // Start and end of image and TEM stand alone; every other marker has a
+    // length.
+    if (code == 0xD8 || code == 0xD9 || code == 0x01) {
       at += 2;
       continue;
     }
