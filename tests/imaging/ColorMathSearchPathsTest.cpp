@@ -152,25 +152,20 @@ std::vector<VectorSearch> vectorSearches() {
   std::vector<VectorSearch> all;
 #ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
   all.push_back({"Sse2", rav::cpuRunsSse2(), rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh,
-                 [](const RGBQUAD* palette, const rav::palette::CandidateSet&, int32_t r,
-                    int32_t g, int32_t b) {
-                   return rav::palette::nearestEntrySse2(palette, r, g, b);
-                 }});
+                 [](const RGBQUAD* palette, const rav::palette::CandidateSet&, int32_t r, int32_t g,
+                    int32_t b) { return rav::palette::nearestEntrySse2(palette, r, g, b); }});
 #endif
 #ifdef RAV_PALETTE_HAVE_SCORED_SEARCH
-  __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  all.push_back({"ScoredAvx2", avx2, rav::palette::kScoredLow, rav::palette::kScoredHigh,
-                 [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r,
-                    int32_t g, int32_t b) {
-                   return rav::palette::nearestByScoreAvx2(candidates, r, g, b);
-                 }});
-  all.push_back({"ScoredAvx512", avx512, rav::palette::kScoredLow, rav::palette::kScoredHigh,
-                 [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r,
-                    int32_t g, int32_t b) {
-                   return rav::palette::nearestByScoreAvx512(candidates, r, g, b);
-                 }});
+  all.push_back(
+      {"ScoredAvx2", rav::palette::runsScoredSearchAvx2(), rav::palette::kScoredLow,
+       rav::palette::kScoredHigh,
+       [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r, int32_t g,
+          int32_t b) { return rav::palette::nearestByScoreAvx2(candidates, r, g, b); }});
+  all.push_back(
+      {"ScoredAvx512", rav::palette::runsScoredSearchAvx512(), rav::palette::kScoredLow,
+       rav::palette::kScoredHigh,
+       [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r, int32_t g,
+          int32_t b) { return rav::palette::nearestByScoreAvx512(candidates, r, g, b); }});
 #endif
   return all;
 }

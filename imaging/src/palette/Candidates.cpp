@@ -7,11 +7,6 @@ namespace rav::palette {
 
 namespace {
 
-int32_t packPair(int32_t low, int32_t high) {
-  return static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFFu) |
-                              (static_cast<uint32_t>(high) << 16));
-}
-
 void copyCandidate(const CandidateSet& from, int i, CandidateSet& to) {
   const int n = to.count++;
   to.red[n] = from.red[i];
@@ -46,8 +41,8 @@ void loadCandidates(const RGBQUAD* palette, CandidateSet& all) {
     all.green[i] = g;
     all.blue[i] = b;
     all.bias[i] = 256 * (r * r + g * g + b * b) + i;
-    all.redGreenFactors[i] = packPair(-32 * r, -32 * g);
-    all.blueFactors[i] = packPair(-32 * b, 0);
+    all.redGreenFactors[i] = pairOf(-32 * r, -32 * g);
+    all.blueFactors[i] = pairOf(-32 * b, 0);
   }
 }
 

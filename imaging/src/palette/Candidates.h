@@ -6,6 +6,12 @@
 
 namespace rav::palette {
 
+// Two 16-bit lanes, `low` in the low half: the pairs of the multiply-adds.
+inline int32_t pairOf(int32_t low, int32_t high) {
+  return static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFFu) |
+                              (static_cast<uint32_t>(high) << 16));
+}
+
 // Palette entries in ascending index order, with the terms the block kernels
 // need. For a colour p and entry c of index i the kernels compute the score
 //   bias - 512 (p . c)  with  bias = 256 |c|^2 + i,

@@ -13,10 +13,4 @@ __attribute__((target("avx2"))) inline unsigned char lowByteOfLeast(__m256i scor
   return static_cast<unsigned char>(_mm_cvtsi128_si32(least));
 }
 
-// Two 16-bit lanes, `low` in the low half.
-inline int32_t pairOf(int32_t low, int32_t high) {
-  return static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFFu) |
-                              (static_cast<uint32_t>(high) << 16));
-}
-
 }  // namespace rav::palette

@@ -1,27 +1,25 @@
 #include "ScoredSearch.h"
 
+#include "ColorTable.h"
+
 namespace rav::palette {
 
 #ifdef RAV_PALETTE_HAVE_SCORED_SEARCH
 
-namespace {
-
-bool cpuHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+bool runsScoredSearchAvx2() {
+  return isSupported(TableSearchPath::Avx2);
 }
 
-bool cpuHasAvx512() {
+bool runsScoredSearchAvx512() {
   __builtin_cpu_init();
-  return cpuHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return runsScoredSearchAvx2() && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw");
 }
-
-}  // namespace
 
 ScoredSearch fastestScoredSearch() {
-  static const ScoredSearch search = cpuHasAvx512() ? nearestByScoreAvx512
-                                     : cpuHasAvx2() ? nearestByScoreAvx2
-                                                    : nullptr;
+  static const ScoredSearch search = runsScoredSearchAvx512() ? nearestByScoreAvx512
+                                     : runsScoredSearchAvx2() ? nearestByScoreAvx2
+                                                              : nullptr;
   return search;
 }
 

@@ -31,6 +31,9 @@ unsigned char nearestByScoreAvx2(const CandidateSet& all, int32_t red, int32_t g
                                  int32_t blue);
 unsigned char nearestByScoreAvx512(const CandidateSet& all, int32_t red, int32_t green,
                                    int32_t blue);
+// Whether this processor runs them.
+bool runsScoredSearchAvx2();
+bool runsScoredSearchAvx512();
 #endif
 
 // The fastest scored search this processor runs, or nullptr where it has none.
