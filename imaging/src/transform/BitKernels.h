@@ -278,13 +278,31 @@ inline void reverseBitBytes(const uint8_t* from, uint8_t* to, size_t rowBytes, u
   }
 }
 
+// Destination rows whose lines are written in one order while the rows follow
+// each other in the other (VerticalFlip writes each row backwards, HorizontalFlip
+// writes the rows bottom up) defeat the hardware's prefetchers once a row spans
+// many lines, and every store then waits for its line. Unless streamed stores
+// write them (a prefetched line would have to be flushed), such rows are fetched
+// about 4 KiB ahead: this returns how many rows ahead, or `rows` for none.
+constexpr size_t kPrefetchedRowBytes = 1024;
+constexpr size_t kRowPrefetchBytes = 4096;
+
+inline size_t rowsToPrefetchAhead(size_t rowBytes, size_t rows, bool streaming) {
+  if (streaming || rowBytes < kPrefetchedRowBytes) return rows;
+  return rowBytes >= kRowPrefetchBytes ? 1 : kRowPrefetchBytes / rowBytes;
+}
+
+template <class Lines>
+void prefetchRow(const uint8_t* row, size_t rowBytes) {
+  for (size_t line = 0; line < rowBytes; line += kLineBytes) Lines::prefetch(row + line);
+}
+
 // VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
 // bits reversed. Reversing the row's bytes and the bits in each byte puts the
 // source's padding bits first; shifting by their count drops them, and the last
 // destination byte is merged under the mask of its pixels. Rotate180 of rows
 // without padding reverses all rows as one: narrow rows cost no more than wide
-// ones. VerticalFlip takes the rows from the last to the first, so that, as in
-// Rotate180, the destination is written in one descending run.
+// ones.
 template <class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const bool asOneRow = kReverseRowOrder && width % 8 == 0;
@@ -292,13 +310,14 @@ void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t
   const size_t rows = asOneRow ? 1 : height;
   const unsigned shift = static_cast<unsigned>(8 * bitRowBytes(width) - width);
   const bool streaming = streams(rowBytes * rows);
+  const size_t ahead = kReverseRowOrder ? rows : rowsToPrefetchAhead(rowBytes, rows, streaming);
   // With a shift every byte also needs the one before it, which the first source
   // byte (the last destination byte) does not have.
   const size_t wholeBytes = shift == 0 ? rowBytes : rowBytes - 1;
-  for (size_t step = 0; step < rows; ++step) {
-    const size_t row = kReverseRowOrder ? step : rows - 1 - step;
+  for (size_t row = 0; row < rows; ++row) {
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + (kReverseRowOrder ? rows - 1 - row : row) * rowBytes;
+    if (row + ahead < rows) prefetchRow<Lines>(to + ahead * rowBytes, rowBytes);
     const UnitRange range = streamedRange<1>(to, wholeBytes, streaming);
     const size_t end = Reverse::reverse(from, to, rowBytes, shift, range, streaming);
     reverseBitBytes(from, to, rowBytes, shift, 0, range.first);
@@ -335,15 +354,17 @@ struct StreamedCopy {
 // HorizontalFlip with each row's whole bytes copied by `copy` into the mirrored
 // row, its last partial byte merged so that the destination's padding bits are
 // kept.
-template <class Copy>
+template <class Lines, class Copy>
 void copyRowsReversed(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
                       Copy copy) {
   const size_t rowBytes = bitRowBytes(width);
   const size_t wholeBytes = width / 8;
   const size_t lastPixels = width % 8;
+  const size_t ahead = rowsToPrefetchAhead(rowBytes, height, streams(rowBytes * height));
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + (height - 1 - row) * rowBytes;
+    if (row + ahead < height) prefetchRow<Lines>(to - ahead * rowBytes, rowBytes);
     copy(to, from, wholeBytes);
     if (lastPixels != 0)
       mergeUnderMask(to + wholeBytes, from[wholeBytes], leadingPixelsMask(lastPixels));
@@ -357,18 +378,18 @@ template <class Lines>
 void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t wholeBytes = width / 8;
   if (streams(bitRowBytes(width) * height)) {
-    copyRowsReversed(width, height, source, destination, StreamedCopy<Lines>{});
+    copyRowsReversed<Lines>(width, height, source, destination, StreamedCopy<Lines>{});
     Lines::fence();
   } else if (wholeBytes > 64 || wholeBytes < 4) {
-    copyRowsReversed(width, height, source, destination, WholeCopy{});
+    copyRowsReversed<Lines>(width, height, source, destination, WholeCopy{});
   } else if (wholeBytes >= 32) {
-    copyRowsReversed(width, height, source, destination, OverlappingCopy<32>{});
+    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<32>{});
   } else if (wholeBytes >= 16) {
-    copyRowsReversed(width, height, source, destination, OverlappingCopy<16>{});
+    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<16>{});
   } else if (wholeBytes >= 8) {
-    copyRowsReversed(width, height, source, destination, OverlappingCopy<8>{});
+    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<8>{});
   } else {
-    copyRowsReversed(width, height, source, destination, OverlappingCopy<4>{});
+    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<4>{});
   }
 }
 
