@@ -9,7 +9,8 @@
 // where python3-pil is installed: 4096 x 4096 gradients with noise of +-16 in
 // 32..223 and the uniform 3-3-2 palette, and uniform noise with a random
 // palette (whose errors drift outside 0..255, so the exact search runs often),
-// each of 5 rounds from fresh starting errors, the median taken.
+// each of 5 rounds from fresh starting errors, Convert's and Pillow's rounds
+// alternating, the median taken.
 
 #include <benchmark/benchmark.h>
 #include <rav_Transform/ColorMath.h>
@@ -28,6 +29,7 @@
 #include "ColorMathPalettes.h"
 #include "ColorMathReference.h"
 #include "ImageConvertorReference.h"
+#include "PillowQuantizer.h"
 
 namespace {
 
@@ -102,71 +104,27 @@ double median(std::vector<double> values) {
 
 constexpr int kRounds = 5;
 
-// Mpixel/s of Convert (or Convert2RGB) on the whole image, median of kRounds,
-// each from fresh starting errors.
-double convertRate(const std::vector<unsigned char>& image, Palette palette, Output output) {
-  CImageConvertor convertor;
-  convertor.Create(palette.data(), kSide);
-  std::vector<unsigned char> destination((output == Output::Index ? 1 : 3) * size_t{kSide} * kSide);
-  std::vector<unsigned char> source = image;
-  std::vector<double> seconds;
-  for (int round = 0; round < kRounds; ++round) {
-    convertor.ResetErrors();
-    const auto start = std::chrono::steady_clock::now();
-    if (output == Output::Index)
-      benchmark::DoNotOptimize(convertor.Convert(kSide, source.data(), destination.data()));
-    else
-      benchmark::DoNotOptimize(convertor.Convert2RGB(kSide, source.data(), destination.data()));
-    benchmark::ClobberMemory();
-    seconds.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return kSide * double{kSide} / median(seconds) / 1e6;
+// Seconds of one Convert (or Convert2RGB) of the whole image from fresh
+// starting errors.
+double timeOneConvert(CImageConvertor& convertor, std::vector<unsigned char>& source,
+                      std::vector<unsigned char>& destination, Output output) {
+  convertor.ResetErrors();
+  const auto start = std::chrono::steady_clock::now();
+  if (output == Output::Index)
+    benchmark::DoNotOptimize(convertor.Convert(kSide, source.data(), destination.data()));
+  else
+    benchmark::DoNotOptimize(convertor.Convert2RGB(kSide, source.data(), destination.data()));
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Pillow's Mpixel/s for the same work, or a negative value where python3-pil
-// is missing. The image and the palette go to temporary files.
-double pillowRate(const std::vector<unsigned char>& image, const Palette& palette) {
-  const char* script =
-      "import sys, time\n"
-      "from PIL import Image\n"
-      "side = int(sys.argv[3])\n"
-      "image = Image.frombytes('RGB', (side, side), open(sys.argv[1], 'rb').read())\n"
-      "entries = open(sys.argv[2], 'rb').read()\n"
-      "palette = Image.new('P', (1, 1))\n"
-      "palette.putpalette(entries)\n"
-      "times = []\n"
-      "for _ in range(int(sys.argv[4])):\n"
-      "    start = time.perf_counter()\n"
-      "    image.quantize(palette=palette, dither=Image.Dither.FLOYDSTEINBERG)\n"
-      "    times.append(time.perf_counter() - start)\n"
-      "print(side * side / sorted(times)[len(times) // 2] / 1e6)\n";
-  const std::string base = "/tmp/rav_palette_bench_" + std::to_string(std::random_device{}());
-  std::FILE* pixels = std::fopen((base + ".rgb").c_str(), "wb");
-  std::FILE* entries = std::fopen((base + ".pal").c_str(), "wb");
-  std::FILE* code = std::fopen((base + ".py").c_str(), "wb");
-  double rate = -1;
-  if (pixels != nullptr && entries != nullptr && code != nullptr) {
-    std::fwrite(image.data(), 1, image.size(), pixels);
-    for (const RGBQUAD& entry : palette) {
-      const unsigned char rgb[3] = {entry.rgbRed, entry.rgbGreen, entry.rgbBlue};
-      std::fwrite(rgb, 1, 3, entries);
-    }
-    std::fputs(script, code);
-  }
-  for (std::FILE* file : {pixels, entries, code})
-    if (file != nullptr) std::fclose(file);
-  const std::string command = "/usr/bin/python3 " + base + ".py " + base + ".rgb " + base +
-                              ".pal " + std::to_string(kSide) + " " + std::to_string(kRounds) +
-                              " 2>/dev/null";
-  if (std::FILE* run = popen(command.c_str(), "r")) {
-    if (std::fscanf(run, "%lf", &rate) != 1) rate = -1;
-    if (pclose(run) != 0) rate = -1;
-  }
-  for (const char* suffix : {".rgb", ".pal", ".py"}) std::remove((base + suffix).c_str());
-  return rate;
+double megapixelsPerSecond(double seconds) {
+  return kSide * double{kSide} / seconds / 1e6;
 }
 
+// Convert, Convert2RGB and Pillow alternate round by round, so that the ratio
+// compares them in the same minutes: the machine's speed may change between
+// rounds, and a ratio of rates measured minutes apart would show that instead.
 void printPillowTable() {
   struct Case {
     const char* name;
@@ -176,21 +134,39 @@ void printPillowTable() {
   };
   const Case cases[] = {{"gradient, 3-3-2", noisyGradient(), palettes::uniform332(), 1.5},
                         {"noise, random palette", uniformNoise(), palettes::random(3), 1.25}};
-  std::printf("\nConvert against Pillow's Floyd-Steinberg quantize (Mpixel/s, median of %d):\n",
-              kRounds);
+  std::printf(
+      "\nConvert against Pillow's Floyd-Steinberg quantize (Mpixel/s, median of %d rounds in\n"
+      "which the three alternate; the ratio is the median of the rounds' ratios):\n",
+      kRounds);
   std::printf("%-24s %10s %12s %10s %8s %10s\n", "image", "Convert", "Convert2RGB", "Pillow",
               "ratio", "target");
   for (const Case& c : cases) {
-    const double convert = convertRate(c.image, c.palette, Output::Index);
-    const double toRgb = convertRate(c.image, c.palette, Output::Rgb);
-    const double pillow = pillowRate(c.image, c.palette);
-    if (pillow <= 0) {
-      std::printf("%-24s %10.1f %12.1f %10s\n", c.name, convert, toRgb, "(no PIL)");
+    Palette palette = c.palette;
+    CImageConvertor convertor;
+    convertor.Create(palette.data(), kSide);
+    std::vector<unsigned char> source = c.image;
+    std::vector<unsigned char> indices(size_t{kSide} * kSide), colors(3 * size_t{kSide} * kSide);
+    PillowQuantizer pillow(c.image, kSide, c.palette);
+    std::vector<double> convert, toRgb, quantize, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+      convert.push_back(timeOneConvert(convertor, source, indices, Output::Index));
+      toRgb.push_back(timeOneConvert(convertor, source, colors, Output::Rgb));
+      const double seconds = pillow.timeOneRound();
+      if (seconds > 0) {
+        quantize.push_back(seconds);
+        ratios.push_back(seconds / convert.back());
+      }
+    }
+    const double rate = megapixelsPerSecond(median(convert));
+    const double rgbRate = megapixelsPerSecond(median(toRgb));
+    if (quantize.size() != static_cast<size_t>(kRounds)) {
+      std::printf("%-24s %10.1f %12.1f %10s\n", c.name, rate, rgbRate, "(no PIL)");
       continue;
     }
-    const double ratio = convert / pillow;
-    std::printf("%-24s %10.1f %12.1f %10.1f %7.2fx %s%g\n", c.name, convert, toRgb, pillow, ratio,
-                ratio >= c.target ? ">=" : "MISSED ", c.target);
+    const double ratio = median(ratios);
+    std::printf("%-24s %10.1f %12.1f %10.1f %7.2fx %s%g\n", c.name, rate, rgbRate,
+                megapixelsPerSecond(median(quantize)), ratio, ratio >= c.target ? ">=" : "MISSED ",
+                c.target);
   }
 }
 
