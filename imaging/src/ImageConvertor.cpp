@@ -86,7 +86,7 @@ uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
   const auto lookup = [this, table, &outOfRange](int32_t red, int32_t green,
                                                  int32_t blue) -> size_t {
     if (rav::palette::inByteRange(red, green, blue)) {
-      return table[rav::palette::colorTableKey(red, green, blue)];
+      return rav::palette::tableEntry(table, red, green, blue);
     }
     // The table's answer for the clamped colour is most often the search's:
     // the next pixels go on with it while the search runs, and start again
@@ -114,7 +114,7 @@ uint32_t CImageConvertor::Convert2RGB(uint32_t rows, unsigned char* source,
   // lie within range, where clamping changes nothing and is skipped.
   const auto lookup = [table](int32_t red, int32_t green, int32_t blue) -> size_t {
     if (rav::palette::inByteRange(red, green, blue)) {
-      return table[rav::palette::colorTableKey(red, green, blue)];
+      return rav::palette::tableEntry(table, red, green, blue);
     }
     return table[rav::palette::clampedColorTableKey(red, green, blue)];
   };

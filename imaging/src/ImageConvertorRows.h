@@ -38,14 +38,23 @@ constexpr Shares sharesOf(int d) {
           static_cast<int8_t>(5 * d >> 4), static_cast<int8_t>(d >> 4)};
 }
 
-// The shares of every difference, indexed by d + kLargestDifference.
-constexpr std::array<Shares, 2 * kLargestDifference + 1> kShareTable = [] {
+// The shares of every difference d = s - c of a source byte s and a chosen byte
+// c, indexed by c - s + kLargestDifference: from `sharesOfChosen(s)` the shares
+// of choosing c are entry c, so that the chosen byte itself is the index and no
+// subtraction lies between the palette and the shares.
+constexpr std::array<Shares, 2 * kLargestDifference + 1> kSharesByChosen = [] {
   std::array<Shares, 2 * kLargestDifference + 1> table{};
   for (int d = -kLargestDifference; d <= kLargestDifference; ++d) {
-    table[d + kLargestDifference] = sharesOf(d);
+    table[kLargestDifference - d] = sharesOf(d);
   }
   return table;
 }();
+
+// Computed from the source byte alone, off the path from one pixel to the next;
+// opaque, so that the compiler does not fold the subtraction back onto it.
+inline const Shares* sharesOfChosen(int32_t sourceByte) {
+  return opaque(kSharesByChosen.data() + kLargestDifference - sourceByte);
+}
 
 // One channel's error row around the current pixel x, with the target of the
 // current pixel: its value plus the error carried into it.
@@ -56,14 +65,11 @@ class ErrorWindow {
 
   int32_t target() const { return m_target; }
 
-  // Passes on the current pixel x's difference d and moves to the next pixel,
-  // whose value is `nextValue`; `sharesByDifference` is kShareTable indexed by
-  // d itself. The entry at x + step is read before x adds to it (no earlier
-  // pixel of the row has touched it), and it is summed with the next value
-  // before the share arrives, so that only one addition waits on it.
-  void pass(ptrdiff_t x, ptrdiff_t step, const Shares* sharesByDifference, ptrdiff_t d,
-            int32_t nextValue) {
-    const Shares& shares = sharesByDifference[d];
+  // Passes on the current pixel x's shares and moves to the next pixel, whose
+  // value is `nextValue`. The entry at x + step is read before x adds to it (no
+  // earlier pixel of the row has touched it), and it is summed with the next
+  // value before the share arrives, so that only one addition waits on it.
+  void pass(ptrdiff_t x, ptrdiff_t step, const Shares& shares, int32_t nextValue) {
     const int32_t ahead = m_row[x + step];
     m_target = wrappingAdd(opaque(wrappingAdd(nextValue, ahead)), shares.next);
     m_row[x - step] = wrappingAdd(m_row[x - step], shares.behind);
@@ -91,9 +97,6 @@ void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source
                 unsigned char* output, const RGBQUAD* palette, const Lookup& lookup) {
   constexpr ptrdiff_t kStep = kRightToLeft ? -1 : 1;
   const ptrdiff_t first = kRightToLeft ? static_cast<ptrdiff_t>(width) - 1 : 0;
-  // Differences index the table as 64-bit values: no sign extension lies on the
-  // path from one pixel's chosen entry to the next pixel's target.
-  const Shares* const sharesByDifference = kShareTable.data() + kLargestDifference;
   const unsigned char* pixel = source + 3 * first;
   ErrorWindow red(rows.channel[0], first, pixel[0]);
   ErrorWindow green(rows.channel[1], first, pixel[1]);
@@ -105,9 +108,9 @@ void diffuseRow(const ErrorRows& rows, size_t width, const unsigned char* source
     const unsigned char* next = n + 1 < width ? pixel + 3 * kStep : pixel;
     const size_t k = lookup(red.target(), green.target(), blue.target());
     const RGBQUAD& entry = palette[k];
-    red.pass(x, kStep, sharesByDifference, ptrdiff_t{r} - entry.rgbRed, next[0]);
-    green.pass(x, kStep, sharesByDifference, ptrdiff_t{g} - entry.rgbGreen, next[1]);
-    blue.pass(x, kStep, sharesByDifference, ptrdiff_t{b} - entry.rgbBlue, next[2]);
+    red.pass(x, kStep, sharesOfChosen(r)[entry.rgbRed], next[0]);
+    green.pass(x, kStep, sharesOfChosen(g)[entry.rgbGreen], next[1]);
+    blue.pass(x, kStep, sharesOfChosen(b)[entry.rgbBlue], next[2]);
     if constexpr (kOutputBytes == 1) {
       output[x] = static_cast<unsigned char>(k);
     } else {

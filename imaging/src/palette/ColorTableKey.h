@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "../CompilerHints.h"
+
 namespace rav::palette {
 
 // The colour table has one entry per cell of 8 x 4 x 8 colours: blue >> 3 in
@@ -16,6 +18,16 @@ constexpr int kColorTableSize = kRedCells * kGreenCells * kBlueCells;
 inline uint32_t colorTableKey(int32_t red, int32_t green, int32_t blue) {
   return (static_cast<uint32_t>(blue) & 0xF8u) << 8 | (static_cast<uint32_t>(green) & 0xFCu) << 3 |
          static_cast<uint32_t>(red) >> 3;
+}
+
+// The table's entry for a colour whose components all lie in 0..255, with the
+// blue part of the key added to the table's address apart from the rest, so
+// that it is ready while the green and red parts are combined: one step less
+// between the colour and the load.
+inline unsigned char tableEntry(const unsigned char* table, int32_t red, int32_t green,
+                                int32_t blue) {
+  const unsigned char* blueCells = opaque(table + ((static_cast<uint32_t>(blue) & 0xF8u) << 8));
+  return blueCells[(static_cast<uint32_t>(green) & 0xFCu) << 3 | static_cast<uint32_t>(red) >> 3];
 }
 
 inline bool inByteRange(int32_t red, int32_t green, int32_t blue) {
