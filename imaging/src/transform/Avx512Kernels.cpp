@@ -218,7 +218,10 @@ struct GfniBitBlock {
 
   // Pass A for one group; also fetches the lines of some of the rows that pass
   // C stores into: it stores to hundreds of rows in an order that the hardware
-  // does not foresee.
+  // does not foresee. Nor does it foresee the lanes, one per source row and so
+  // a few to a page at most, across the pages: pass A fetches those of the
+  // group kPrefetchedGroupsAhead groups further on as well.
+  static constexpr size_t kPrefetchedGroupsAhead = 8;
   template <bool kSwapped>
   static void loadGroup(uint8_t (&staged)[kGroups * 8][64], const uint8_t* source,
                         ptrdiff_t sourceStep, const Pieces& pieces, size_t group) {
@@ -226,6 +229,9 @@ struct GfniBitBlock {
     __m512i rows[8];
     RAV_TRANSFORM_UNROLL
     for (size_t m = 0; m < 8; ++m) rows[m] = loadLanes(source, sourceStep, 8 * group + m);
+    if (group + kPrefetchedGroupsAhead < kGroups)
+      for (size_t m = 0; m < 8; ++m)
+        prefetchLane(source, sourceStep, 8 * (group + kPrefetchedGroupsAhead) + m);
     if (!pieces.streamed)
       for (size_t x = 8 * kBytes * group / kGroups; x < 8 * kBytes * (group + 1) / kGroups; ++x)
         _mm_prefetch(reinterpret_cast<const char*>(pieces.row(static_cast<ptrdiff_t>(x))),
@@ -287,6 +293,14 @@ struct GfniBitBlock {
     constexpr ptrdiff_t kSetSharingStep = 4096;
     return !kHalvesAreColumns &&
            (destinationStep >= kSetSharingStep || destinationStep <= -kSetSharingStep);
+  }
+
+  // Fetches the line(s) of loadLanes(source, step, index).
+  static void prefetchLane(const uint8_t* source, ptrdiff_t step, size_t index) {
+    const uint8_t* lane = source + static_cast<ptrdiff_t>(index) * step;
+    _mm_prefetch(reinterpret_cast<const char*>(lane), _MM_HINT_T0);
+    if (kLaneBytes == 32)
+      _mm_prefetch(reinterpret_cast<const char*>(lane + 256 * step), _MM_HINT_T0);
   }
 
   // Pass A's vector `index` of a group: lane `index` (64 bytes), or lanes
