@@ -28,7 +28,7 @@
 //            bytes: (src[n] >> shift) | (src[n-1] << (8 - shift)). The range never
 //            holds the merged last byte of a row with padding. With `streaming`
 //            it is whole lines (Streaming.h), which the vectors fill exactly and
-//            may stream.
+//            may stream. kBytes: the bytes of one vector (0 for none).
 //   Lines:   the streaming stores of StreamingLines.h.
 //
 // The reference mapping is that of the byte kernels, one bit per pixel; the
@@ -321,7 +321,14 @@ void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t
     const UnitRange range = streamedRange<1>(to, wholeBytes, streaming);
     const size_t end = Reverse::reverse(from, to, rowBytes, shift, range, streaming);
     reverseBitBytes(from, to, rowBytes, shift, 0, range.first);
-    reverseBitBytes(from, to, rowBytes, shift, end, wholeBytes);
+    // Without streaming, the bytes after the whole vectors are one more vector
+    // ending at the last whole byte, which rewrites some bytes with the same
+    // values: a row's tail then costs no more than a vector.
+    if (Reverse::kBytes > 0 && !streaming && end < wholeBytes && wholeBytes >= Reverse::kBytes)
+      Reverse::reverse(from, to, rowBytes, shift, {wholeBytes - Reverse::kBytes, wholeBytes},
+                       false);
+    else
+      reverseBitBytes(from, to, rowBytes, shift, end, wholeBytes);
     if (shift != 0)
       mergeUnderMask(to + wholeBytes, kReversedBits[from[0] >> shift],
                      leadingPixelsMask(8 - shift));

@@ -27,6 +27,7 @@ struct PixelTile {
 
 // Leaves every pixel to the caller's one-at-a-time loop.
 struct NoVectors {
+  static constexpr size_t kBytes = 0;
   static size_t reverse(const uint8_t*, uint8_t*, size_t, UnitRange range, bool) {
     return range.first;
   }

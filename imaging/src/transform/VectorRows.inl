@@ -89,6 +89,7 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
 // The Reverse blocks of ByteKernels.h (8-bit pixels) and BitKernels.h.
 template <class Vector>
 struct VectorRowReverse {
+  static constexpr size_t kBytes = Vector::kBytes;
   static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
                         bool streaming) {
     return streaming ? reversePixelRun<Vector, true>(source, destination, pixels, range)
