@@ -14,20 +14,26 @@ constexpr int kGreenCells = 64;
 constexpr int kBlueCells = 32;
 constexpr int kColorTableSize = kRedCells * kGreenCells * kBlueCells;
 
-// Key of a colour whose components all lie in 0..255.
-inline uint32_t colorTableKey(int32_t red, int32_t green, int32_t blue) {
-  return (static_cast<uint32_t>(blue) & 0xF8u) << 8 | (static_cast<uint32_t>(green) & 0xFCu) << 3 |
-         static_cast<uint32_t>(red) >> 3;
+// The key's parts of a colour whose components all lie in 0..255: blue, and
+// green with red.
+inline uint32_t blueKeyPart(int32_t blue) {
+  return (static_cast<uint32_t>(blue) & 0xF8u) << 8;
+}
+inline uint32_t greenRedKeyPart(int32_t green, int32_t red) {
+  return (static_cast<uint32_t>(green) & 0xFCu) << 3 | static_cast<uint32_t>(red) >> 3;
 }
 
-// The table's entry for a colour whose components all lie in 0..255, with the
-// blue part of the key added to the table's address apart from the rest, so
-// that it is ready while the green and red parts are combined: one step less
-// between the colour and the load.
+// Key of a colour whose components all lie in 0..255.
+inline uint32_t colorTableKey(int32_t red, int32_t green, int32_t blue) {
+  return blueKeyPart(blue) | greenRedKeyPart(green, red);
+}
+
+// The table's entry for such a colour, with the blue part added to the table's
+// address apart from the rest, so that it is ready while the green and red
+// parts are combined: one step less between the colour and the load.
 inline unsigned char tableEntry(const unsigned char* table, int32_t red, int32_t green,
                                 int32_t blue) {
-  const unsigned char* blueCells = opaque(table + ((static_cast<uint32_t>(blue) & 0xF8u) << 8));
-  return blueCells[(static_cast<uint32_t>(green) & 0xFCu) << 3 | static_cast<uint32_t>(red) >> 3];
+  return opaque(table + blueKeyPart(blue))[greenRedKeyPart(green, red)];
 }
 
 inline bool inByteRange(int32_t red, int32_t green, int32_t blue) {

@@ -78,12 +78,6 @@ struct TileRows {
 // writes those lines whole, from the last span of the neighbouring source
 // column and the first span of its own; the seams at the image's two ends,
 // and those of a run without a neighbouring column, are moved as parts.
-// A quarter turn writes each tile across 64 destination rows, and its image
-// soon outgrows what the caches keep of that: from 8 MiB on (half the size from
-// which the other kernels stream) the next block's source lines are requested
-// ahead and whole destination lines are streamed.
-constexpr size_t kLargeTurnBytes = size_t{8} << 20;
-
 template <size_t PixelBytes, class LineTile, class Lines, bool kRotate270>
 class LineTileTurn {
  public:
@@ -102,7 +96,7 @@ class LineTileTurn {
         runs_(bandsFrom<kSide>(width, unitsToBoundary<PixelBytes>(source))),
         seams_(destinationRowBytes_ % kLineBytes == 0 && spans_.firstEnd < kSide &&
                height >= kSide),
-        large_(width * height * PixelBytes >= kLargeTurnBytes),
+        large_(turnIsLarge(width * height * PixelBytes)),
         streaming_(large_ && destinationRowBytes_ % kLineBytes == 0) {}
 
   void run() const {

@@ -16,6 +16,16 @@ inline bool streams(size_t destinationBytes) {
   return destinationBytes >= kStreamingBytes;
 }
 
+// A quarter turn by line tiles writes each tile across 64 destination rows, and
+// its image outgrows what the caches keep of that sooner: from 8 MiB on it
+// requests the next block's source lines ahead and streams whole destination
+// lines.
+constexpr size_t kLargeTurnBytes = size_t{8} << 20;
+
+inline bool turnIsLarge(size_t destinationBytes) {
+  return destinationBytes >= kLargeTurnBytes;
+}
+
 // Streamed stores write whole cache lines: a streamed store to a line that
 // ordinary stores have cached would first have to flush it.
 constexpr size_t kLineBytes = 64;
