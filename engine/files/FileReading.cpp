@@ -5,13 +5,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileNames.h"
+
 FilePtr openForReading(const char* path, FileFault& fault) {
-  FilePtr file(std::fopen(path, "rb"));
+  FilePtr file(openNamedFile(path, "rb"));
   if (file == nullptr) {
     // Windows refuses to open a folder as "Permission denied"; say what it is.
-    struct stat status {};
-    if (errno == EACCES && stat(path, &status) == 0 && S_ISDIR(status.st_mode)) errno = EISDIR;
-    setFault(fault, "%s", std::strerror(errno));
+    int error = errno;
+    if (error == EACCES && namesFolder(path)) error = EISDIR;
+    setFault(fault, "%s", std::strerror(error));
   }
   return file;
 }

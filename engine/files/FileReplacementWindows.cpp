@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "FileReplacementSystem.h"
+#include "WideFileNames.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ bool failWithSystemError() {
 
 // Whether `path` names an existing file on a disk (not a device such as NUL);
 // `exists` tells whether anything is there at all.
-bool isDiskFile(const std::string& path, bool& exists) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+bool isDiskFile(const std::wstring& path, bool& exists) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (!exists) return false;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
-  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return true;
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
@@ -53,7 +54,8 @@ bool isDiskFile(const std::string& path, bool& exists) {
 std::FILE* createBeside(const std::string& target, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = nameBeside(target, "/\\", GetCurrentProcessId());
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const std::wstring wideName = wideFileName(name.c_str());
+    HANDLE file = CreateFileW(wideName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
@@ -63,7 +65,7 @@ std::FILE* createBeside(const std::string& target, std::string& name) {
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
       CloseHandle(file);
-      DeleteFileA(name.c_str());
+      DeleteFileW(wideName.c_str());
       errno = EMFILE;
       return nullptr;
     }
@@ -71,7 +73,7 @@ std::FILE* createBeside(const std::string& target, std::string& name) {
     if (stream != nullptr) return stream;
     const int error = errno;
     _close(descriptor);
-    DeleteFileA(name.c_str());
+    DeleteFileW(wideName.c_str());
     errno = error;
     return nullptr;
   }
@@ -81,11 +83,14 @@ std::FILE* createBeside(const std::string& target, std::string& name) {
 
 }  // namespace
 
+// The names are kept in UTF-8 from the wide form of `path`, so that a name
+// given in a code page is split at its folder by its characters, not bytes.
 std::FILE* openReplacement(const char* path, std::string& target, std::string& temporary) {
   temporary.clear();
-  target = path;
+  const std::wstring wideTarget = wideFileName(path);
+  target = utf8FileName(wideTarget.c_str());
   bool exists = false;
-  if (!isDiskFile(target, exists) && exists) return std::fopen(target.c_str(), "wb");
+  if (!isDiskFile(wideTarget, exists) && exists) return _wfopen(wideTarget.c_str(), L"wb");
   std::FILE* stream = createBeside(target, temporary);
   if (stream == nullptr) temporary.clear();
   return stream;
@@ -98,11 +103,12 @@ bool syncToDisk(std::FILE* stream) {
 
 // rename() does not replace an existing file on Windows.
 bool moveOver(const std::string& from, const std::string& to) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (MoveFileExW(wideFileName(from.c_str()).c_str(), wideFileName(to.c_str()).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   return failWithSystemError();
 }
 
 void removeFile(const std::string& path) {
-  DeleteFileA(path.c_str());
+  DeleteFileW(wideFileName(path.c_str()).c_str());
 }

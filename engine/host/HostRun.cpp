@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ModuleSearch.h"
+#include "ScriptFiles.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int runScript(lua_State* L) {
   const auto* run = static_cast<const HostRun*>(lua_touserdata(L, 1));
   const int script = run->options->script;
   luaL_openlibs(L);
+  nameScriptFilesAsTheEngine(L);
   findModulesBesideProgram(L);
 
   lua_getfield(L, LUA_GLOBALSINDEX, "require");
@@ -89,7 +91,7 @@ int runScript(lua_State* L) {
   setArgTable(L, run->argc, run->argv, script);
   lua_pushcfunction(L, addTraceback);
   const char* path = run->argv[script];
-  if (luaL_loadfile(L, std::strcmp(path, "-") == 0 ? nullptr : path) != 0) lua_error(L);
+  if (loadScriptFile(L, std::strcmp(path, "-") == 0 ? nullptr : path) != 0) lua_error(L);
   for (int i = script + 1; i < run->argc; ++i) lua_pushstring(L, run->argv[i]);
   if (lua_pcall(L, run->argc - script - 1, 0, 1) != 0) lua_error(L);
   return 0;

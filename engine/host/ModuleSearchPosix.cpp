@@ -14,7 +14,7 @@ bool modulePatternsBesideProgram(char* patterns, std::size_t size) {
   char* slash = std::strrchr(program, '/');
   if (slash == nullptr) return false;
   *slash = '\0';
-  const int written = std::snprintf(patterns, size, "%s/../lib/?.so;%s/../" ENGINE_INSTALL_LIBDIR "/?.so;",
-                                    program, program);
+  const int written = std::snprintf(
+      patterns, size, "%s/../lib/?.so;%s/../" ENGINE_INSTALL_LIBDIR "/?.so;", program, program);
   return written > 0 && static_cast<std::size_t>(written) < size;
 }

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <lua.hpp>
 #include <string>
+#include <vector>
 
 #include "HostOptions.h"
 #include "HostRun.h"
 #include "LogConfiguration.h"
+#include "ProgramArguments.h"
 
 namespace {
 
@@ -42,16 +44,22 @@ bool prepare(int argc, char** argv, HostOptions& options, int& exitCode) {
 
 int main(int argc, char** argv) {
   log4cplus::Initializer logging;
+  // The arguments in the form the engine takes file names in.
+  std::vector<std::string> texts = programArguments(argc, argv);
+  std::vector<char*> arguments;
+  for (std::string& text : texts) arguments.push_back(&text[0]);
+  arguments.push_back(nullptr);
+  const int count = static_cast<int>(texts.size());
   HostOptions options;
   int exitCode = 0;
-  if (!prepare(argc, argv, options, exitCode)) return exitCode;
+  if (!prepare(count, arguments.data(), options, exitCode)) return exitCode;
 
   lua_State* L = luaL_newstate();
   if (L == nullptr) {
     std::fputs("engine-host: not enough memory for a Lua state\n", stderr);
     return kScriptFailed;
   }
-  HostRun run{&options, argc, argv};
+  HostRun run{&options, count, arguments.data()};
   const int status = lua_cpcall(L, runScript, &run);
   if (status != 0) {
     const char* message = lua_tostring(L, -1);

@@ -12,17 +12,19 @@
 #include <cstdio>
 #include <memory>
 
+#include "FileNames.h"
+
 namespace {
 
 bool readable(const char* path) {
-  std::FILE* file = std::fopen(path, "r");
+  std::FILE* file = openNamedFile(path, "r");
   if (file == nullptr) return false;
   std::fclose(file);
   return true;
 }
 
 bool appendable(const char* path) {
-  std::FILE* file = std::fopen(path, "a");
+  std::FILE* file = openNamedFile(path, "a");
   if (file == nullptr) return false;
   std::fclose(file);
   return true;
@@ -66,7 +68,8 @@ bool configure(const LogOptions& options, std::string& error) {
       error = std::string("cannot read the log configuration '") + options.properties + "'";
       return false;
     }
-    const log4cplus::helpers::Properties properties(LOG4CPLUS_C_STR_TO_TSTRING(options.properties));
+    const log4cplus::helpers::Properties properties(
+        LOG4CPLUS_C_STR_TO_TSTRING(codePageName(options.properties)));
     if (asksForAsynchronousAppenders(properties)) {
       error = std::string("the log configuration '") + options.properties +
               "' asks for AsyncAppend, which needs log4cplus's thread pool; the engine runs "
@@ -89,7 +92,7 @@ bool configure(const LogOptions& options, std::string& error) {
   }
   log4cplus::SharedAppenderPtr appender(
       options.file != nullptr ? static_cast<log4cplus::Appender*>(new log4cplus::FileAppender(
-                                    LOG4CPLUS_C_STR_TO_TSTRING(options.file)))
+                                    LOG4CPLUS_C_STR_TO_TSTRING(codePageName(options.file))))
                               : new log4cplus::ConsoleAppender(true, true));
   appender->setLayout(
       std::make_unique<log4cplus::PatternLayout>(LOG4CPLUS_C_STR_TO_TSTRING(kLogPattern)));
