@@ -10,7 +10,8 @@ if CallBack == nil then
   function CallBack(text) print(text) end
 end
 
-local here = arg[0]:match("^(.*)/") or "."
+-- The script's folder, from its name in either slash (Windows takes both).
+local here = arg[0]:match("^(.*)[/\\]") or "."
 local output = arg[1] or error("usage: transform.lua OUTPUT_FOLDER [PICTURE]", 0)
 local sheet = dofile(here .. "/contact_sheet.lua")
 local input = arg[2] or (here .. "/sample.png")
