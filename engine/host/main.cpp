@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <lua.hpp>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "HostOptions.h"
 #include "HostRun.h"
 #include "LogConfiguration.h"
+#include "ProcessSetUp.h"
 #include "ProgramArguments.h"
 
 namespace {
@@ -40,10 +42,10 @@ bool prepare(int argc, char** argv, HostOptions& options, int& exitCode) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  log4cplus::Initializer logging;
+// Runs the command line; throws std::bad_alloc when memory runs out outside
+// the script.
+int runHost(int argc, char** argv) {
+  log4cplus::initialize();
   // The arguments in the form the engine takes file names in.
   std::vector<std::string> texts = programArguments(argc, argv);
   std::vector<char*> arguments;
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
   lua_State* L = luaL_newstate();
   if (L == nullptr) {
     std::fputs("engine-host: not enough memory for a Lua state\n", stderr);
-    return kScriptFailed;
+    return kOutOfMemoryStatus;
   }
   HostRun run{&options, count, arguments.data()};
   const int status = lua_cpcall(L, runScript, &run);
@@ -67,5 +69,31 @@ int main(int argc, char** argv) {
                  message != nullptr ? message : "(error object is not a string)");
   }
   lua_close(L);
+  // The script's own errors, memory errors included, come back as run-time
+  // errors; a memory error before it ran comes back as what it is.
+  if (status == LUA_ERRMEM) return kOutOfMemoryStatus;
   return status == 0 ? 0 : kScriptFailed;
+}
+
+// log4cplus's shut-down allocates. When memory runs out there, every record
+// has been written and the process ends as it would have.
+void shutDownLogging() noexcept {
+  try {
+    log4cplus::deinitialize();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  beginRun();
+  int status = 0;
+  try {
+    status = runHost(argc, argv);
+  } catch (const std::bad_alloc&) {
+    exitForLackOfMemory();
+  }
+  shutDownLogging();
+  endRun(status);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "FileNames.h"
 
@@ -105,9 +106,11 @@ bool configure(const LogOptions& options, std::string& error) {
 
 }  // namespace
 
-bool configureLogging(const LogOptions& options, std::string& error) noexcept {
+bool configureLogging(const LogOptions& options, std::string& error) {
   try {
     return configure(options, error);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& exception) {
     error = exception.what();
     return false;

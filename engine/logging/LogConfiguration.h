@@ -18,5 +18,6 @@ constexpr const char* kLogPattern = "%-5p %F:%L %m%n";
 // Configures log4cplus from `options`: records at `level` and above (OFF when
 // none is given, DEBUG when only a file is) go to the file or to standard
 // error in kLogPattern; or the properties file decides everything. False, with
-// `error` set, when an option cannot be used. Never throws.
-ENGINE_LOG_API bool configureLogging(const LogOptions& options, std::string& error) noexcept;
+// `error` set, when an option cannot be used; throws std::bad_alloc, and only
+// that, when memory runs out.
+ENGINE_LOG_API bool configureLogging(const LogOptions& options, std::string& error);
