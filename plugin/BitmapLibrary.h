@@ -100,7 +100,12 @@ enum resizeType : int32_t {
   resizeHighQuality = 2,
 };
 
-// Turns by `angle` degrees counter-clockwise about the centre.
+// The most pixels of an image that a transformation makes: one whose result
+// would have more gives null before any memory is taken for it.
+constexpr uint32_t kMaxResultPixels = 400000000;
+
+// Turns by `angle` degrees counter-clockwise about the centre, onto a canvas
+// that holds the whole turned picture.
 BITMAP_LIBRARY_API BitmapBuffer* CreateRotated(const BitmapBuffer* source, double angle,
                                                progress_callback* progress);
 // Mirror about the vertical axis (each row reversed).

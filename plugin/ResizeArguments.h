@@ -7,9 +7,11 @@
 
 #include "BitmapLibrary.h"
 
-// Largest accepted width or height, and area.
+// Largest accepted width or height, and area: the most pixels the bitmap
+// library makes, compared with a signed 32-bit product.
+static_assert(bbTransformations::kMaxResultPixels <= INT32_MAX, "the area fits int32_t");
 constexpr int32_t kMaxResizeSide = 40000;
-constexpr int32_t kMaxResizeArea = 400000000;
+constexpr int32_t kMaxResizeArea = static_cast<int32_t>(bbTransformations::kMaxResultPixels);
 // Smallest accepted width or height.
 constexpr int32_t kMinResizeSide = 8;
 

@@ -46,7 +46,8 @@ namespace bbTransformations {
 // - keepAspectRatio: the result is the largest size of the source's
 //   proportions that fits width x height, instead of exactly width x height.
 // Null for a null source, one without pixels or of an unknown type, a side of
-// 0, or when the result cannot be made. progress is not used.
+// 0, a result of more than kMaxResultPixels pixels (refused before any memory
+// is taken), or when the result cannot be made. progress is not used.
 BitmapBuffer* CreateResized(const BitmapBuffer* source, uint32_t width, uint32_t height,
                             resizeType type, bool antialias, progress_callback*,
                             bool keepAspectRatio) {
@@ -55,6 +56,7 @@ BitmapBuffer* CreateResized(const BitmapBuffer* source, uint32_t width, uint32_t
     return nullptr;
   if (source->width == 0 || source->height == 0 || width == 0 || height == 0) return nullptr;
   if (keepAspectRatio) fitInside(*source, width, height);
+  if (!resultAreaAllowed(width, height)) return nullptr;
   std::unique_ptr<BitmapBuffer> result(blankImageLike(*source, width, height));
   if (result == nullptr) return nullptr;
   const bool made = takesNearestPixel(*source, *result, type, antialias)

@@ -6,12 +6,9 @@
 #include <limits>
 
 #include "BlankImage.h"
+#include "RotatedCanvas.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-// Rounding noise in the canvas extent must not add a row or column.
-constexpr double kExtentTolerance = 1e-9;
 
 // Where each canvas pixel samples the source: the canvas centre lies on the
 // source centre, and the canvas is the source turned counter-clockwise as seen
@@ -37,13 +34,6 @@ struct Turn {
            sourceY < sourceHeight - 0.5;
   }
 };
-
-bool canvasSide(double extent, uint32_t& side) {
-  const double rounded = std::ceil(extent - kExtentTolerance);
-  if (!(rounded <= static_cast<double>(std::numeric_limits<uint32_t>::max()))) return false;
-  side = rounded > 0 ? static_cast<uint32_t>(rounded) : 0;
-  return true;
-}
 
 template <typename Paint>
 void paintCovered(const Turn& turn, BitmapBuffer& canvas, Paint paint) {
@@ -120,20 +110,14 @@ void rotateNearestBit(const BitmapBuffer& source, const Turn& turn, BitmapBuffer
 }  // namespace
 
 BitmapBuffer* rotateFreely(const BitmapBuffer& source, double degrees) noexcept {
-  if (!std::isfinite(degrees)) return nullptr;
-  const double radians = std::fmod(degrees, 360.0) * kPi / 180.0;
-  const double cosine = std::cos(radians);
-  const double sine = std::sin(radians);
+  RotatedCanvas size{};
+  if (!rotatedCanvas(source.width, source.height, degrees, size)) return nullptr;
+  BitmapBuffer* canvas = blankImageLike(source, size.width, size.height);
+  if (canvas == nullptr) return nullptr;
   const double width = source.width;
   const double height = source.height;
-  uint32_t canvasWidth = 0, canvasHeight = 0;
-  if (!canvasSide(width * std::fabs(cosine) + height * std::fabs(sine), canvasWidth) ||
-      !canvasSide(width * std::fabs(sine) + height * std::fabs(cosine), canvasHeight))
-    return nullptr;
-  BitmapBuffer* canvas = blankImageLike(source, canvasWidth, canvasHeight);
-  if (canvas == nullptr) return nullptr;
-  const Turn turn{cosine, sine,  width / 2, height / 2, canvasWidth / 2.0, canvasHeight / 2.0,
-                  width,  height};
+  const Turn turn{size.cosine,      size.sine,         width / 2, height / 2,
+                  size.width / 2.0, size.height / 2.0, width,     height};
   switch (source.imageType) {
     case kBitmapRGB: rotateBilinear<uint8_t, 3>(source, turn, *canvas); break;
     case kBitmapRGBA: rotateBilinear<uint8_t, 4>(source, turn, *canvas); break;

@@ -6,9 +6,13 @@
 // any point leaves the path exactly as it was and removes only the new file.
 //
 // On POSIX systems a symbolic link at the path stays a link: the file it leads
-// to is the one replaced, and the new file gets the permissions a plainly
-// created file gets (0666 less the umask). On Windows the new file is moved
-// over what lies at the path (MoveFileEx), since rename() does not replace.
+// to is the one replaced. The new file keeps that file's mode, and its owner
+// and group where the process may give them (a group it cannot give leaves
+// its own group only what both the old group and others had); where there was
+// no file, it gets what a plainly created file gets (0666 less the umask). A
+// hard link to the old file keeps the old file. On Windows the new file is
+// moved over what lies at the path (MoveFileEx), since rename() does not
+// replace.
 // Where the path names something that is not a file on a disk (a device such
 // as /dev/null or NUL), there is nothing to replace: the bytes are written to
 // it directly, and nothing is removed on failure.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BitmapPixels.h"
+#include "PeakMemory.h"
 
 namespace {
 
@@ -274,6 +275,43 @@ TEST(CreateResized, NoImageWhenNoneCanBeMade) {
   BitmapPtr unknown = patternedImage(8, 8, kBitmapGray);
   unknown->imageType = 9;
   EXPECT_EQ(resized(unknown.get(), 16, 16, kNearest), nullptr);
+}
+
+// A result of more than the 400,000,000 pixels the library makes is refused
+// before any memory is taken for it. With the proportions kept, the fitted
+// result counts, not the size asked for.
+TEST(CreateResized, ResultsOverTheAreaGiveNoImageAndTakeNoMemory) {
+  struct Size {
+    uint32_t width, height;
+    bool keepAspectRatio;
+    uint32_t madeWidth, madeHeight;  // 0: no image
+  };
+  const Size sizes[] = {
+      {20001, 20000, false, 0, 0},   {20000, 20001, false, 0, 0},
+      {40000, 10001, false, 0, 0},   {400000001, 1, false, 0, 0},
+      {1, 400000001, false, 0, 0},   {40000, 40000, true, 0, 0},  // fitted 40000 x 20000
+      {80, 100000000, true, 80, 40}, {0xFFFFFFFFu, 2, true, 4, 2},
+  };
+  constexpr long kPeakAllowanceKiB = 64 * 1024;
+  const BitmapPtr source = patternedImage(2, 1, kBitmapGray);
+  const long before = peakMemoryKiB();
+  EXPECT_GT(before, 0);
+  for (const resizeType quality : kQualities) {
+    for (const Size& size : sizes) {
+      SCOPED_TRACE("quality " + std::to_string(quality) + ", " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height));
+      const BitmapPtr result(bbTransformations::CreateResized(
+          source.get(), size.width, size.height, quality, true, nullptr, size.keepAspectRatio));
+      EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB);
+      if (size.madeWidth == 0) {
+        EXPECT_EQ(result, nullptr);
+        continue;
+      }
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(result->width, size.madeWidth);
+      EXPECT_EQ(result->height, size.madeHeight);
+    }
+  }
 }
 
 TEST(CreateResized, FilteringRefusesWhatItsResamplerCannotAddress) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "BitmapPixels.h"
+#include "PeakMemory.h"
+#include "RotatedCanvas.h"
 
 namespace {
 
@@ -45,6 +47,61 @@ TEST(FreeRotation, CanvasHoldsTheWholeTurnedPicture) {
     EXPECT_EQ(result->height, size.canvasHeight);
     EXPECT_EQ(result->imageType, kBitmapRGB);
   }
+}
+
+// The canvas is allowed up to the area the library makes, 400,000,000 pixels,
+// and refused above it, whatever the angle's sign or turns.
+TEST(FreeRotation, CanvasIsAllowedUpToTheResultArea) {
+  struct Turn {
+    uint32_t width, height;
+    double angle;
+    bool allowed;
+    uint32_t canvasWidth, canvasHeight;  // when allowed
+  };
+  const Turn turns[] = {
+      {19999, 19999, 0.0001, true, 20000, 20000},  // exactly the area
+      {14142, 14142, 45, true, 20000, 20000},      // 19999.81
+      {14142, 14142, -135, true, 20000, 20000},    //
+      {40000, 8, 0.5, true, 39999, 358},           // 39998.55 x 357.06
+      {20000, 19999, 0.0001, false, 0, 0},         // 20001 x 20000
+      {19999, 20000, 0.0001, false, 0, 0},         // 20000 x 20001
+      {14143, 14142, 45, false, 0, 0},             // 20001 x 20001
+      {40000, 8, 45, false, 0, 0},                 // 28290 x 28290
+      {40000, 8, -45, false, 0, 0},                //
+      {40000, 8, 405, false, 0, 0},                // as 45
+      {40000, 8, 30, false, 0, 0},                 // 34646 x 20007
+      {400000000, 1, 0.0000001, false, 0, 0},      // 400000000 x 2
+  };
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(std::to_string(turn.width) + "x" + std::to_string(turn.height) + " by " +
+                 std::to_string(turn.angle));
+    RotatedCanvas canvas{};
+    ASSERT_EQ(rotatedCanvas(turn.width, turn.height, turn.angle, canvas), turn.allowed);
+    if (!turn.allowed) continue;
+    EXPECT_EQ(canvas.width, turn.canvasWidth);
+    EXPECT_EQ(canvas.height, turn.canvasHeight);
+  }
+}
+
+// A 40000 x 8 strip (a PNG file of about a kilobyte) turned by 45 degrees
+// would need a canvas of 28290 x 28290 pixels, 2.4 GB as RGB: refused before
+// any of it is taken. Barely turned, the strip fits the area and is made.
+TEST(FreeRotation, ACanvasOverTheAreaGivesNoImageAndTakesNoMemory) {
+  constexpr long kPeakAllowanceKiB = 64 * 1024;
+  for (const TypeCase& t : kTypeCases) {
+    SCOPED_TRACE(t.type);
+    const BitmapPtr strip = uniformImage(40000, 8, t.type, t.bright);
+    const long before = peakMemoryKiB();
+    EXPECT_GT(before, 0);
+    for (const double angle : {45.0, -45.0, 405.0, 30.0}) {
+      EXPECT_EQ(rotated(strip, angle), nullptr) << angle;
+      EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB) << angle;
+    }
+  }
+  const BitmapPtr turned = rotated(uniformImage(40000, 8, kBitmapBW, 1), 0.5);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->width, 39999u);
+  EXPECT_EQ(turned->height, 358u);
 }
 
 TEST(FreeRotation, CentreStaysAndUncoveredCornersAreZero) {

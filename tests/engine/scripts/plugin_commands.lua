@@ -113,6 +113,18 @@ testing.case("an angle the library refuses gives Rotate:FALSE", function()
   end
 end)
 
+testing.case("a turn whose canvas would exceed the area the library makes gives Rotate:FALSE", function()
+  -- 40000 x 8 by 45 degrees: a canvas of 28290 x 28290 pixels; barely turned,
+  -- 39999 x 358.
+  local strip = engine.new(40000, 8, 5)
+  same(pack(Rotate(strip, 45)).n, 0, "results for 45")
+  same_list(testing.notes(), { "Rotate:FALSE" }, "notes for 45")
+  local turned = Rotate(strip, 0.5)
+  same_list(testing.notes(), { "Rotate:OK" }, "notes for 0.5")
+  same(engine.info(turned).width, 39999, "width for 0.5")
+  same(engine.info(turned).height, 358, "height for 0.5")
+end)
+
 testing.case("values that are not images raise the Lua argument error, with no notification", function()
   raises("userdata expected, got number", VerticalFlip, 42)
   raises("userdata expected, got no value", HorizontalFlip)
