@@ -23,17 +23,20 @@ bool endsWithInAnyCase(const char* text, const char* ending) {
   return true;
 }
 
+bool startsAsPngOrJpeg(const unsigned char* bytes, std::size_t count) {
+  return hasPngSignature(bytes, count) || hasJpegSignature(bytes, count);
+}
+
 }  // namespace
 
 BitmapBuffer* readImageFile(const char* path, FileFault& fault) noexcept {
-  unsigned char first[std::max(kPngSignatureBytes, kJpegSignatureBytes)] = {};
-  const long read = readFirstBytes(path, first, sizeof first, fault);
-  if (read < 0) return nullptr;
-  const auto count = static_cast<std::size_t>(read);
-  if (hasPngSignature(first, count)) return readPng(path, fault);
-  if (hasJpegSignature(first, count)) return readJpeg(path, fault);
-  setFault(fault, "not a PNG or JPEG file");
-  return nullptr;
+  FileBytes file;
+  if (!file.read(path, std::max(kPngSignatureBytes, kJpegSignatureBytes), startsAsPngOrJpeg,
+                 "not a PNG or JPEG file", fault))
+    return nullptr;
+  if (hasPngSignature(file.data(), file.size()))
+    return readPngBytes(file.data(), file.size(), fault);
+  return readJpegBytes(file.data(), file.size(), fault);
 }
 
 bool savesAsJpeg(const char* path) {

@@ -8,7 +8,9 @@
 
 // The image in the PNG or JPEG file at `path` (see readPng and readJpeg), or
 // null with the fault set; "not a PNG or JPEG file" for a file that starts as
-// neither. Never throws.
+// neither (nothing more of it is read). The file is opened and read once,
+// whole, whatever it is (a regular file, a pipe, a device), and its format
+// and bounds are decided from the bytes read. Never throws.
 BitmapBuffer* readImageFile(const char* path, FileFault& fault) noexcept;
 
 // Whether a save to `path` writes JPEG: the name ends in ".jpg" or ".jpeg",

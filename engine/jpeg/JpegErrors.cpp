@@ -46,3 +46,11 @@ void failJpeg(j_common_ptr object, const char* format, ...) {
   va_end(arguments);
   std::longjmp(errors.jump, 1);
 }
+
+FileFault& jpegFaultOf(j_common_ptr object) {
+  return *errorsOf(object).fault;
+}
+
+void endJpegPhase(j_common_ptr object) {
+  std::longjmp(errorsOf(object).jump, 1);
+}

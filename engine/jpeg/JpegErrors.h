@@ -36,6 +36,11 @@ jpeg_error_mgr* useJpegErrors(JpegErrors& errors, FileFault& fault, const char* 
 [[noreturn]] void failJpeg(j_common_ptr object, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// The fault that the error manager of `object` keeps, and the end of its
+// running phase with the fault as it is. For the host's progress monitor.
+FileFault& jpegFaultOf(j_common_ptr object);
+[[noreturn]] void endJpegPhase(j_common_ptr object);
+
 // Runs `step`, a phase of libjpeg calls: true when it ran to its end, false
 // when libjpeg or the host's parts failed, with the fault set. A failure
 // longjmps out of `step`, so `step` and what it calls hold no C++ object with a

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -29,14 +28,12 @@ struct PngHeader {
   int paletteSize;
 };
 
-// The file as libpng reads it: first the header chunk, which was read ahead of
-// libpng to check the size it claims, then the rest of the file.
+// The file's bytes, read whole, as libpng reads them after the signature.
 struct PngSource {
-  std::FILE* file;
+  const png_byte* bytes;
+  std::size_t size;
+  std::size_t at;
   FileFault* fault;
-  png_byte ahead[kHeaderChunkBytes];
-  std::size_t aheadBytes;
-  std::size_t aheadServed;
 };
 
 struct ReadStruct {
@@ -45,18 +42,14 @@ struct ReadStruct {
   ~ReadStruct() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
 };
 
-void readFromFile(png_structp png, png_bytep data, std::size_t length) {
+void readFromMemory(png_structp png, png_bytep data, std::size_t length) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  const std::size_t fromAhead = std::min(length, source->aheadBytes - source->aheadServed);
-  std::memcpy(data, source->ahead + source->aheadServed, fromAhead);
-  source->aheadServed += fromAhead;
-  const std::size_t rest = length - fromAhead;
-  if (std::fread(data + fromAhead, 1, rest, source->file) == rest) return;
-  if (std::ferror(source->file) != 0)
-    setFault(*source->fault, "read error (%s)", std::strerror(errno));
-  else
+  if (length > source->size - source->at) {
     setFault(*source->fault, "the file is truncated");
-  png_longjmp(png, 1);
+    png_longjmp(png, 1);
+  }
+  std::memcpy(data, source->bytes + source->at, length);
+  source->at += length;
 }
 
 uint32_t bigEndian32(const png_byte* bytes) {
@@ -75,16 +68,38 @@ unsigned samplesOf(int colorType) {
   }
 }
 
+// The bytes of compressed image data that the file holds: those of its first
+// run of IDAT chunks, as far as the file goes. libpng inflates the pixels from
+// that run alone (a chunk of another type ends it), so other chunks, whatever
+// their size, back no pixels.
+uint64_t imageDataBytes(const png_byte* bytes, std::size_t size) {
+  constexpr std::size_t kChunkFraming = 12;  // length, type, CRC
+  uint64_t total = 0;
+  bool inImageData = false;
+  std::size_t at = kPngSignatureBytes;
+  while (size - at >= 8) {
+    const uint64_t length = bigEndian32(bytes + at);
+    const bool imageData = std::memcmp(bytes + at + 4, "IDAT", 4) == 0;
+    if (inImageData && !imageData) break;
+    inImageData = imageData;
+    const uint64_t left = size - at - 8;
+    if (imageData) total += std::min(length, left);
+    if (length + kChunkFraming > size - at) break;
+    at += static_cast<std::size_t>(length) + kChunkFraming;
+  }
+  return total;
+}
+
 // Checks the image size that the header chunk claims before libpng or this
 // reader sizes any memory from it: more than kMaxImagePixels pixels, or more
-// pixel data than the file's bytes could inflate to, is refused. So is a file
-// whose first chunk is not the header (libpng would skip an unknown chunk
+// pixel data than the file's image data could inflate to, is refused. So is a
+// file whose first chunk is not the header (libpng would skip an unknown chunk
 // before it, and with it this check). A file too short for a header chunk, or
 // a header whose CRC fails, is left for libpng to refuse. False with the fault
 // set when refused.
-bool claimedSizeIsBacked(const PngSource& source, FileFault& fault) {
-  const png_byte* chunk = source.ahead;
-  if (source.aheadBytes != kHeaderChunkBytes) return true;
+bool claimedSizeIsBacked(const png_byte* bytes, std::size_t size, FileFault& fault) {
+  if (size < kPngSignatureBytes + kHeaderChunkBytes) return true;
+  const png_byte* chunk = bytes + kPngSignatureBytes;
   if (bigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) {
     setFault(fault, "corrupt or unsupported PNG data (the first chunk is not IHDR)");
     return false;
@@ -93,11 +108,9 @@ bool claimedSizeIsBacked(const PngSource& source, FileFault& fault) {
   const uint32_t width = bigEndian32(chunk + 8);
   const uint32_t height = bigEndian32(chunk + 12);
   if (!pixelCountAllowed(width, height, fault)) return false;
-  const int64_t fileSize = regularFileSize(source.file);
-  if (fileSize < 0) return true;
   const uint64_t rowBits = uint64_t{width} * samplesOf(chunk[17]) * chunk[16];
   const uint64_t pixelData = uint64_t{height} * (1 + (rowBits + 7) / 8);
-  if (static_cast<uint64_t>(fileSize) * kMostDeflateExpansion >= pixelData) return true;
+  if (imageDataBytes(bytes, size) * kMostDeflateExpansion >= pixelData) return true;
   setTooShortFault(fault, width, height);
   return false;
 }
@@ -128,7 +141,7 @@ int32_t chooseImageType(png_structp png, int colorType, int bitDepth) {
 void inspectHeader(png_structp png, png_infop info, PngHeader& header) {
   png_set_sig_bytes(png, kPngSignatureBytes);
   // libpng's own limits allow what ours allows; ours was checked already, on
-  // the header read ahead, so its refusal and message are the ones given.
+  // the file's bytes, so its refusal and message are the ones given.
   png_set_user_limits(png, kMaxImagePixels, kMaxImagePixels);
   // Chunks the loader has no use for, and for which libpng would first take as
   // much memory as the chunk claims (it only warns when a claim passes its
@@ -181,20 +194,14 @@ void clearRowPadding(BitmapBuffer& image) {
     image.pixels[(std::size_t{y} + 1) * image.RowBytes() - 1] &= keep;
 }
 
-BitmapBuffer* decode(const char* path, FileFault& fault) {
-  const FilePtr file = openForReading(path, fault);
-  if (file == nullptr) return nullptr;
-  png_byte signature[kPngSignatureBytes] = {};
-  const long signatureRead = readUpTo(file.get(), signature, kPngSignatureBytes, fault);
-  if (signatureRead < 0) return nullptr;
-  if (!hasPngSignature(signature, static_cast<std::size_t>(signatureRead))) {
+BitmapBuffer* decode(const png_byte* bytes, std::size_t size, FileFault& fault) {
+  if (!hasPngSignature(bytes, size)) {
     setFault(fault, "not a PNG file");
     return nullptr;
   }
-  PngSource source{file.get(), &fault, {}, 0, 0};
-  source.aheadBytes = std::fread(source.ahead, 1, kHeaderChunkBytes, file.get());
-  if (!claimedSizeIsBacked(source, fault)) return nullptr;
-  PngStream stream{file.get(), &fault, "corrupt or unsupported PNG data"};
+  if (!claimedSizeIsBacked(bytes, size, fault)) return nullptr;
+  PngSource source{bytes, size, kPngSignatureBytes, &fault};
+  PngStream stream{nullptr, &fault, "corrupt or unsupported PNG data"};
   ReadStruct read;
   read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &stream, pngFailed, pngWarned);
   if (read.png != nullptr) read.info = png_create_info_struct(read.png);
@@ -202,7 +209,7 @@ BitmapBuffer* decode(const char* path, FileFault& fault) {
     setFault(fault, "not enough memory");
     return nullptr;
   }
-  png_set_read_fn(read.png, &source, readFromFile);
+  png_set_read_fn(read.png, &source, readFromMemory);
 
   auto header = std::make_unique<PngHeader>();
   if (!readHeader(read.png, read.info, *header)) return nullptr;
@@ -237,11 +244,19 @@ bool hasPngSignature(const unsigned char* bytes, std::size_t count) {
   return count >= kPngSignatureBytes && png_sig_cmp(bytes, 0, kPngSignatureBytes) == 0;
 }
 
-BitmapBuffer* readPng(const char* path, FileFault& fault) noexcept {
+BitmapBuffer* readPngBytes(const unsigned char* bytes, std::size_t size,
+                           FileFault& fault) noexcept {
   try {
-    return decode(path, fault);
+    return decode(bytes, size, fault);
   } catch (...) {
     setFault(fault, "not enough memory");
     return nullptr;
   }
+}
+
+BitmapBuffer* readPng(const char* path, FileFault& fault) noexcept {
+  FileBytes file;
+  if (!file.read(path, kPngSignatureBytes, hasPngSignature, "not a PNG file", fault))
+    return nullptr;
+  return readPngBytes(file.data(), file.size(), fault);
 }

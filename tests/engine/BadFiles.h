@@ -27,15 +27,49 @@ inline void writeBytes(const std::string& file, const std::vector<char>& bytes) 
 
 using ImageReader = BitmapBuffer* (*)(const char* path, FileFault& fault);
 
-// Reads `file` with `read`: true when it is refused with a fault that holds
-// `expected`, while the process's peak memory grows by less than 64 MiB.
-inline bool refusedWithinMemory(ImageReader read, const std::string& file, const char* expected) {
-  constexpr long kPeakAllowanceKiB = 64 * 1024;
-  const long before = peakMemoryKiB();
-  EXPECT_GT(before, 0);
-  FileFault fault{};
+// What reading a file that should be refused gave: whether it was, and the
+// process's peak memory, resident and reserved, before and after.
+struct Refusal {
+  // The most that a refusal may add to either peak.
+  static constexpr long kPeakAllowanceKiB = 64 * 1024;
+
+  bool refused = false;  // no image, and a fault that holds what was expected
+  long residentBeforeKiB = 0;
+  long residentAfterKiB = 0;
+  long reservedBeforeKiB = 0;
+  long reservedAfterKiB = 0;
+
+  bool withinMemory() const {
+    return residentBeforeKiB > 0 && reservedBeforeKiB > 0 &&
+           residentAfterKiB < residentBeforeKiB + kPeakAllowanceKiB &&
+           reservedAfterKiB < reservedBeforeKiB + kPeakAllowanceKiB;
+  }
+};
+
+// Reads `file` with `read`, the fault into `fault`, without a test's checks
+// (for a child process).
+inline Refusal readRefusal(ImageReader read, const std::string& file, const char* expected,
+                           FileFault& fault) {
+  Refusal refusal;
+  refusal.residentBeforeKiB = peakMemoryKiB();
+  refusal.reservedBeforeKiB = peakReservedMemoryKiB();
   const BitmapPtr image(read(file.c_str(), fault));
-  EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB);
+  refusal.residentAfterKiB = peakMemoryKiB();
+  refusal.reservedAfterKiB = peakReservedMemoryKiB();
+  refusal.refused = image == nullptr && std::strstr(fault.text, expected) != nullptr;
+  return refusal;
+}
+
+// Reads `file` with `read`: true when it is refused with a fault that holds
+// `expected`, while the process's peak memory, resident and reserved, grows by
+// less than 64 MiB (memory merely reserved for a claim counts too).
+inline bool refusedWithinMemory(ImageReader read, const std::string& file, const char* expected) {
+  FileFault fault{};
+  const Refusal refusal = readRefusal(read, file, expected, fault);
+  EXPECT_GT(refusal.residentBeforeKiB, 0);
+  EXPECT_GT(refusal.reservedBeforeKiB, 0);
+  EXPECT_LT(refusal.residentAfterKiB, refusal.residentBeforeKiB + Refusal::kPeakAllowanceKiB);
+  EXPECT_LT(refusal.reservedAfterKiB, refusal.reservedBeforeKiB + Refusal::kPeakAllowanceKiB);
   EXPECT_NE(std::strstr(fault.text, expected), nullptr) << fault.text;
-  return image == nullptr && std::strstr(fault.text, expected) != nullptr;
+  return refusal.refused;
 }

@@ -5,6 +5,7 @@
 
 #include "BadFiles.h"
 #include "BitmapPixels.h"
+#include "FileReading.h"
 #include "ImageFileFormat.h"
 #include "JpegRead.h"
 #include "JpegWrite.h"
@@ -67,6 +68,45 @@ TEST_F(ImageFileFormat, FilesOfNeitherFormatAreRefused) {
     FileFault fault{};
     EXPECT_EQ(readImageFile(path(bad.file).c_str(), fault), nullptr);
     EXPECT_NE(std::strstr(fault.text, bad.fault), nullptr) << fault.text;
+  }
+}
+
+// A file is read whole, up to a cap, and only when its first bytes are those
+// of a format that is read; a file over the cap is refused, whatever it holds.
+TEST_F(ImageFileFormat, FilesAreReadWholeUpToTheCap) {
+  constexpr std::size_t kCap = 100000;
+  struct Case {
+    std::size_t size;
+    bool png;           // the file starts as PNG (else with text)
+    const char* fault;  // null: read whole
+    std::size_t read;   // the bytes read
+  };
+  const Case cases[] = {
+      {8, true, nullptr, 8},
+      {kCap, true, nullptr, kCap},
+      {kCap + 1, true, "the file is larger than 100000 bytes", 0},
+      {20 * kCap, true, "the file is larger than 100000 bytes", 0},
+      {20 * kCap, false, "not a PNG file", 0},
+      {3, true, "not a PNG file", 0},
+      {0, false, "not a PNG file", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.png ? " PNG" : " text"));
+    std::vector<char> bytes(c.size, 'x');
+    const char signature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    if (c.png) std::copy(signature, signature + std::min(c.size, sizeof signature), bytes.begin());
+    writeBytes(path("file"), bytes);
+    FileBytes file(kCap);
+    FileFault fault{};
+    EXPECT_EQ(file.read(path("file").c_str(), kPngSignatureBytes, hasPngSignature, "not a PNG file",
+                        fault),
+              c.fault == nullptr);
+    if (c.fault != nullptr) {
+      EXPECT_STREQ(fault.text, c.fault);
+    }
+    ASSERT_EQ(file.size(), c.read);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<long>(c.read),
+                           reinterpret_cast<const char*>(file.data())));
   }
 }
 

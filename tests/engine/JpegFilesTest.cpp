@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BadFiles.h"
+#include "BadJpegFiles.h"
 #include "BitmapPixels.h"
 #include "ImageFileFormat.h"
 #include "JpegMarkers.h"
@@ -188,14 +189,26 @@ std::vector<char> soundJpeg(bool progressive) {
 }
 
 // A grey file of a DC scan and then `acScans` times the same AC scan.
+std::vector<char> withScans(TestJpeg jpeg, int acScans) {
+  FileFault fault{};
+  const std::vector<char> bytes = withAcScans(jpeg, acScans, fault);
+  EXPECT_FALSE(bytes.empty()) << fault.text;
+  return bytes;
+}
+
 std::vector<char> withScans(int acScans) {
   TestJpeg jpeg = tiledJpeg(16, 16, JCS_GRAYSCALE, 1);
   jpeg.stored = JCS_GRAYSCALE;
-  jpeg.scans = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
-  FileFault fault{};
-  const std::vector<char> bytes = encodeTestJpeg(jpeg, fault);
-  EXPECT_FALSE(bytes.empty()) << fault.text;
-  return withLastScanRepeated(bytes, acScans);
+  return withScans(jpeg, acScans);
+}
+
+// The largest difference between a loaded grey image and the samples of
+// `jpeg`.
+unsigned largestGreyError(const BitmapBuffer& image, const TestJpeg& jpeg) {
+  unsigned largest = 0;
+  for (std::size_t i = 0; i < jpeg.samples.size(); ++i)
+    largest = std::max(largest, static_cast<unsigned>(std::abs(image.pixels[i] - jpeg.samples[i])));
+  return largest;
 }
 
 TEST_F(JpegFiles, AsManyScansAsAllowedLoad) {
@@ -285,6 +298,121 @@ TEST_F(JpegFiles, AbsurdHeadersAreRefusedBeforeMemoryIsTaken) {
       writeBytes(path("claim.jpg"), withFrameSize(good, claim.width, claim.height));
       EXPECT_TRUE(refusedWithinMemory(readJpeg, path("claim.jpg"), claim.fault));
     }
+  }
+}
+
+// Comments and application data hold no pixels: a file that they pad to
+// about 200 kB, whose scan holds 16 bytes, backs no claim of 16384 x 8192
+// pixels.
+TEST_F(JpegFiles, PaddingBacksNoPixels) {
+  struct Padding {
+    unsigned char marker;
+    bool progressive;
+  };
+  const Padding paddings[] = {{0xFE, false}, {0xFE, true}, {0xE1, false}, {0xEF, true}};
+  for (const Padding& padding : paddings) {
+    SCOPED_TRACE(std::to_string(padding.marker) + (padding.progressive ? " progressive" : ""));
+    std::vector<char> bytes = upToScanData(soundJpeg(padding.progressive), 16);
+    bytes.insert(bytes.end(), {'\xFF', '\xD9'});
+    bytes = withPadding(withFrameSize(bytes, 16384, 8192), padding.marker, 3 * 65533);
+    writeBytes(path("padded.jpg"), bytes);
+    EXPECT_TRUE(refusedWithinMemory(
+        readJpeg, path("padded.jpg"),
+        "the file is truncated (too short for an image of 16384 x 8192 pixels)"));
+  }
+}
+
+// Arithmetic coding packs a plain area far tighter than Huffman coding can,
+// and libjpeg decodes missing arithmetic-coded data as zeros without a word:
+// a file of more than 2^18 pixels whose scans hold less than a byte for each
+// 1024 pixels is refused with that reason, whether its data is truly that
+// small or padding makes the file large. Files within the bound load.
+TEST_F(JpegFiles, ArithmeticCodedFilesOfMorePixelsThanTheirDataHoldAreRefused) {
+  const auto arithmetic = [](TestJpeg jpeg, bool progressive) {
+    jpeg.arithmetic = true;
+    jpeg.progressive = progressive;
+    return jpeg;
+  };
+  TestJpeg tiled = tiledJpeg(1024, 768, JCS_GRAYSCALE, 1);
+  tiled.stored = JCS_GRAYSCALE;
+  const TestJpeg loaded[] = {
+      arithmetic(tiled, false),
+      arithmetic(tiled, true),
+      arithmetic(plainGreyJpeg(512, 512), false),
+      arithmetic(plainGreyJpeg(512, 512), true),
+  };
+  for (const TestJpeg& jpeg : loaded) {
+    SCOPED_TRACE(std::to_string(jpeg.width) + " x " + std::to_string(jpeg.height) +
+                 (jpeg.progressive ? " progressive" : ""));
+    FileFault fault{};
+    writeBytes(path("loaded.jpg"), encodeTestJpeg(jpeg, fault));
+    const BitmapPtr image(readJpeg(path("loaded.jpg").c_str(), fault));
+    ASSERT_NE(image, nullptr) << fault.text;
+    EXPECT_LE(largestGreyError(*image, jpeg), 2u);
+  }
+
+  FileFault fault{};
+  // The plain picture at the largest size allowed: 125 bytes.
+  const std::vector<char> plain =
+      encodeTestJpeg(arithmetic(plainGreyJpeg(16384, 8192), false), fault);
+  ASSERT_FALSE(plain.empty()) << fault.text;
+  EXPECT_LT(plain.size(), 200u);
+  // 256 scans over a plain picture that claims that size, padded with
+  // comments to far more than 2^27 / 1024 bytes.
+  const std::vector<char> scans = withPadding(
+      withFrameSize(withScans(arithmetic(plainGreyJpeg(256, 256), false), 255), 16384, 8192), 0xFE,
+      3 * 65533);
+  const std::vector<char> wider =
+      encodeTestJpeg(arithmetic(plainGreyJpeg(1024, 512), false), fault);
+  struct Refused {
+    const char* name;
+    const std::vector<char>& bytes;
+    const char* fault;
+  };
+  const Refused refused[] = {
+      {"plain.jpg", plain,
+       "image of 16384 x 8192 pixels has more pixels than its image data can hold (134217728 "
+       "pixels from "},
+      {"scans.jpg", scans,
+       "image of 16384 x 8192 pixels has more pixels than its image data can hold (134217728 "
+       "pixels from "},
+      {"wider.jpg", wider,
+       "image of 1024 x 512 pixels has more pixels than its image data can hold (524288 pixels "
+       "from "},
+  };
+  for (const Refused& file : refused) {
+    SCOPED_TRACE(file.name);
+    writeBytes(path(file.name), file.bytes);
+    EXPECT_TRUE(refusedWithinMemory(readJpeg, path(file.name), file.fault));
+  }
+}
+
+// Each scan passes over the whole image: all the scans of a file may cover
+// 2^31 pixels together, 256 scans of 4096 x 2048 pixels, and no more.
+TEST_F(JpegFiles, ScansThatCoverTooManyPixelsTogetherAreRefused) {
+  struct Size {
+    uint32_t width;
+    uint32_t height;
+    const char* fault;  // null: loads
+  };
+  const Size sizes[] = {
+      {4096, 2048, nullptr},
+      {4096, 2056,
+       "the file has too many scans for its size (256 scans of 4096 x 2056 pixels; all scans "
+       "together may cover 2147483648 pixels)"},
+  };
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    const TestJpeg jpeg = plainGreyJpeg(size.width, size.height);
+    writeBytes(path("scans.jpg"), withScans(jpeg, kMaxJpegScans - 1));
+    if (size.fault != nullptr) {
+      EXPECT_TRUE(refusedWithinMemory(readJpeg, path("scans.jpg"), size.fault));
+      continue;
+    }
+    FileFault fault{};
+    const BitmapPtr image(readJpeg(path("scans.jpg").c_str(), fault));
+    ASSERT_NE(image, nullptr) << fault.text;
+    EXPECT_EQ(largestGreyError(*image, jpeg), 0u);
   }
 }
 

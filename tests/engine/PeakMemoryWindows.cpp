@@ -1,11 +1,23 @@
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include "PeakMemory.h"
 
+namespace {
+
+PROCESS_MEMORY_COUNTERS counters() {
+  PROCESS_MEMORY_COUNTERS values{};
+  values.cb = sizeof values;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &values, sizeof values)) return {};
+  return values;
+}
+
+}  // namespace
+
 long peakMemoryKiB() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-  return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+  return static_cast<long>(counters().PeakWorkingSetSize / 1024);
+}
+
+long peakReservedMemoryKiB() {
+  return static_cast<long>(counters().PeakPagefileUsage / 1024);
 }

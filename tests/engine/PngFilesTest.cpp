@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -295,6 +296,93 @@ TEST_F(PngFiles, ChunksThatClaimGigabytesAreRefusedBeforeMemoryIsTaken) {
     writeBytes(path("claim.png"), claim);
     EXPECT_TRUE(refusedWithinMemory(readPng, path("claim.png"), "the file is truncated"));
   }
+}
+
+// A chunk of a PNG file.
+struct Chunk {
+  std::string type;
+  std::vector<char> data;
+};
+
+// The chunks of a file after its signature, as far as the file holds them.
+std::vector<Chunk> chunksOf(const std::vector<char>& bytes) {
+  std::vector<Chunk> chunks;
+  std::size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      length = length << 8 | static_cast<unsigned char>(bytes[at + i]);
+    if (length > bytes.size() - at - 12) break;
+    const auto data = bytes.begin() + static_cast<long>(at + 8);
+    chunks.push_back({std::string(&bytes[at + 4], 4),
+                      std::vector<char>(data, data + static_cast<long>(length))});
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// A file of the signature and `chunks`.
+std::vector<char> fileOf(const std::vector<Chunk>& chunks) {
+  std::vector<char> bytes = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+  for (const Chunk& chunk : chunks) appendChunk(bytes, chunk.type.c_str(), chunk.data);
+  return bytes;
+}
+
+// Only the image data backs the size that a header claims: the first run of
+// IDAT chunks, which libpng inflates the pixels from. Other chunks, however
+// large, back none (a file of 1 MiB of them and 4 bytes of image data claims
+// 512 MiB of pixels); image data split into many chunks backs as much as in
+// one.
+TEST_F(PngFiles, OnlyImageDataBacksTheClaimedSize) {
+  const Chunk header = chunksOf(headerOnlyPng(11585, 11585, 8, PNG_COLOR_TYPE_RGB_ALPHA))[0];
+  const Chunk cut{"IDAT", std::vector<char>(4, 0)};
+  const Chunk end{"IEND", {}};
+  const Chunk privateChunk{"prIv", std::vector<char>(1 << 20, 'p')};
+  std::vector<char> comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', '\0'};
+  comment.resize(1 << 20, 'p');
+  const Chunk text{"tEXt", comment};
+  const Chunk moreData{"IDAT", std::vector<char>(1 << 20, 0)};
+  struct Padded {
+    const char* name;
+    std::vector<Chunk> chunks;
+  };
+  const Padded padded[] = {
+      {"a private chunk before the image data", {header, privateChunk, cut, end}},
+      {"a text chunk before the image data", {header, text, cut, end}},
+      {"a private chunk between two runs of image data",
+       {header, cut, privateChunk, moreData, end}},
+  };
+  for (const Padded& file : padded) {
+    SCOPED_TRACE(file.name);
+    writeBytes(path("padded.png"), fileOf(file.chunks));
+    EXPECT_TRUE(refusedWithinMemory(
+        readPng, path("padded.png"),
+        "the file is truncated (too short for an image of 11585 x 11585 pixels)"));
+  }
+
+  // A plain picture, whose pixels compress to about a thousandth, with its
+  // image data in chunks of 64 bytes.
+  FileFault fault{};
+  const BitmapPtr plain(new BitmapBuffer(3000, 2000, kBitmapGray));
+  ASSERT_TRUE(writePng(*plain, path("plain.png").c_str(), fault)) << fault.text;
+  // The header, the image data and the end: libpng writes no other chunks.
+  const std::vector<Chunk> chunks = chunksOf(bytesOf(path("plain.png")));
+  std::vector<char> data;
+  for (const Chunk& chunk : chunks) {
+    if (chunk.type == "IDAT") data.insert(data.end(), chunk.data.begin(), chunk.data.end());
+  }
+  std::vector<Chunk> split = {chunks.front()};
+  for (std::size_t at = 0; at < data.size(); at += 64) {
+    const auto piece = data.begin() + static_cast<long>(at);
+    const auto length = static_cast<long>(std::min<std::size_t>(64, data.size() - at));
+    split.push_back({"IDAT", std::vector<char>(piece, piece + length)});
+  }
+  split.push_back(chunks.back());
+  ASSERT_GT(split.size(), 50u);
+  writeBytes(path("split.png"), fileOf(split));
+  const BitmapPtr loaded(readPng(path("split.png").c_str(), fault));
+  ASSERT_NE(loaded, nullptr) << fault.text;
+  EXPECT_TRUE(std::memcmp(loaded->pixels, plain->pixels, 3000 * 2000) == 0);
 }
 
 TEST_F(PngFiles, FailedWritesLeaveNoFile) {
