@@ -8,12 +8,14 @@
 
 #include "FuzzCheck.h"
 #include "ImageLimits.h"
+#include "NamedPipe.h"
 
 namespace fuzz {
 namespace {
 
-// A plain array, which the exit handler that removes the file can still read.
+// Plain arrays, which the exit handler that removes the files can still read.
 char g_inputPath[64];
+char g_pipePath[64];
 
 // Bytes per row of an image of `type`, as BitmapLibrary.h lays the types out.
 uint64_t expectedRowBytes(int32_t type, uint64_t width) {
@@ -35,14 +37,7 @@ void readAll(const void* block, size_t bytes) {
   sink = sink + sum;
 }
 
-}  // namespace
-
-void prepareInputFile(const char* format) {
-  std::snprintf(g_inputPath, sizeof g_inputPath, "/tmp/%s_fuzzer-%ld.%s", format,
-                static_cast<long>(getpid()), format);
-  std::atexit([] { std::remove(g_inputPath); });
-}
-
+// Writes the input to the process's input file; its path.
 const char* writeInputFile(const uint8_t* data, size_t size) {
   std::FILE* file = std::fopen(g_inputPath, "wb");
   check(file != nullptr, "cannot create %s", g_inputPath);
@@ -51,14 +46,75 @@ const char* writeInputFile(const uint8_t* data, size_t size) {
   return g_inputPath;
 }
 
+// Fills the fault with bytes that are no terminator, so that a reader that
+// writes no message is caught.
 void poisonFault(FileFault& fault) {
   std::memset(fault.text, 0x7F, sizeof fault.text);
 }
 
+// A refused file: the fault holds a terminated, non-empty message.
 void checkFault(const FileFault& fault) {
   const void* end = std::memchr(fault.text, '\0', sizeof fault.text);
   check(end != nullptr, "null image without a terminated fault message");
   check(fault.text[0] != '\0', "null image with an empty fault message");
+}
+
+// Whether the input is also read through the pipe: one in four, by a hash of
+// its bytes.
+bool readsThroughThePipe(const uint8_t* data, size_t size) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash % 4 == 0;
+}
+
+// Whether two images hold the same size, type, pixels and palette.
+bool sameImage(const BitmapBuffer& a, const BitmapBuffer& b) {
+  if (a.width != b.width || a.height != b.height || a.imageType != b.imageType ||
+      a.RowBytes() != b.RowBytes() || a.paletteSize != b.paletteSize ||
+      (a.palette == nullptr) != (b.palette == nullptr))
+    return false;
+  if (std::memcmp(a.pixels, b.pixels, size_t{a.RowBytes()} * a.height) != 0) return false;
+  return a.palette == nullptr ||
+         std::memcmp(a.palette, b.palette, BitmapBuffer::kPaletteEntries * sizeof(BitmapColor)) == 0;
+}
+
+}  // namespace
+
+void prepareInputFile(const char* format) {
+  std::snprintf(g_inputPath, sizeof g_inputPath, "/tmp/%s_fuzzer-%ld.%s", format,
+                static_cast<long>(getpid()), format);
+  std::snprintf(g_pipePath, sizeof g_pipePath, "/tmp/%s_fuzzer-%ld.pipe", format,
+                static_cast<long>(getpid()));
+  check(makeNamedPipe(g_pipePath), "cannot make the named pipe %s", g_pipePath);
+  std::atexit([] {
+    std::remove(g_inputPath);
+    std::remove(g_pipePath);
+  });
+}
+
+BitmapBuffer* readInput(ImageReader read, const uint8_t* data, size_t size) {
+  const char* path = writeInputFile(data, size);
+  FileFault fault;
+  poisonFault(fault);
+  BitmapBuffer* image = read(path, fault);
+  if (image == nullptr) checkFault(fault);
+  if (!readsThroughThePipe(data, size)) return image;
+  FileFault pipeFault;
+  poisonFault(pipeFault);
+  BitmapBuffer* piped = readWhileWriting(g_pipePath, data, size, [&] {
+    return read(g_pipePath, pipeFault);
+  });
+  check((image == nullptr) == (piped == nullptr), "from the file: %s; through the pipe: %s",
+        image != nullptr ? "an image" : fault.text, piped != nullptr ? "an image" : pipeFault.text);
+  if (image == nullptr) {
+    check(std::strcmp(fault.text, pipeFault.text) == 0,
+          "refused from the file with \"%s\", through the pipe with \"%s\"", fault.text,
+          pipeFault.text);
+  } else {
+    check(sameImage(*image, *piped), "the image through the pipe differs from the file's");
+    delete piped;
+  }
+  return image;
 }
 
 void checkImage(const BitmapBuffer& image, uint32_t width, uint32_t height, int32_t type,

@@ -2,7 +2,8 @@
 // null with a fault message, or a whole image of the size that the file's
 // frame header states and the type its components make (grey for one, RGB
 // for three or four), within the pixel limit, whose pixels can be read to
-// their ends; never a hang on a file of many scans.
+// their ends; never a hang on a file of many scans; and the same outcome
+// through a named pipe as from a file.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,13 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = fuzz::writeInputFile(data, size);
-  FileFault fault;
-  fuzz::poisonFault(fault);
-  BitmapBuffer* image = readJpeg(path, fault);
-  if (image == nullptr) {
-    fuzz::checkFault(fault);
-  } else {
+  BitmapBuffer* image = fuzz::readInput(readJpeg, data, size);
+  if (image != nullptr) {
     checkLoaded(*image, data, size);
     delete image;
   }

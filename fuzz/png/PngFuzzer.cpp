@@ -1,7 +1,7 @@
 // Fuzzes the host's PNG loader on mutated files. readPng must give either null
 // with a fault message, or a whole image of the size and type that the file's
 // header states, within the pixel limit, whose pixels and palette can be read
-// to their ends.
+// to their ends; and the same outcome through a named pipe as from a file.
 
 #include <zlib.h>
 
@@ -100,13 +100,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = fuzz::writeInputFile(data, size);
-  FileFault fault;
-  fuzz::poisonFault(fault);
-  BitmapBuffer* image = readPng(path, fault);
-  if (image == nullptr) {
-    fuzz::checkFault(fault);
-  } else {
+  BitmapBuffer* image = fuzz::readInput(readPng, data, size);
+  if (image != nullptr) {
     checkLoaded(*image, readHeader(data, size));
     delete image;
   }
