@@ -295,7 +295,9 @@ TEST(CreateResized, ResultsOverTheAreaGiveNoImageAndTakeNoMemory) {
   constexpr long kPeakAllowanceKiB = 64 * 1024;
   const BitmapPtr source = patternedImage(2, 1, kBitmapGray);
   const long before = peakMemoryKiB();
+  const long reservedBefore = peakReservedMemoryKiB();
   EXPECT_GT(before, 0);
+  EXPECT_GT(reservedBefore, 0);
   for (const resizeType quality : kQualities) {
     for (const Size& size : sizes) {
       SCOPED_TRACE("quality " + std::to_string(quality) + ", " + std::to_string(size.width) + "x" +
@@ -303,6 +305,7 @@ TEST(CreateResized, ResultsOverTheAreaGiveNoImageAndTakeNoMemory) {
       const BitmapPtr result(bbTransformations::CreateResized(
           source.get(), size.width, size.height, quality, true, nullptr, size.keepAspectRatio));
       EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB);
+      EXPECT_LT(peakReservedMemoryKiB(), reservedBefore + kPeakAllowanceKiB);
       if (size.madeWidth == 0) {
         EXPECT_EQ(result, nullptr);
         continue;

@@ -92,10 +92,13 @@ TEST(FreeRotation, ACanvasOverTheAreaGivesNoImageAndTakesNoMemory) {
     SCOPED_TRACE(t.type);
     const BitmapPtr strip = uniformImage(40000, 8, t.type, t.bright);
     const long before = peakMemoryKiB();
+    const long reservedBefore = peakReservedMemoryKiB();
     EXPECT_GT(before, 0);
+    EXPECT_GT(reservedBefore, 0);
     for (const double angle : {45.0, -45.0, 405.0, 30.0}) {
       EXPECT_EQ(rotated(strip, angle), nullptr) << angle;
       EXPECT_LT(peakMemoryKiB(), before + kPeakAllowanceKiB) << angle;
+      EXPECT_LT(peakReservedMemoryKiB(), reservedBefore + kPeakAllowanceKiB) << angle;
     }
   }
   const BitmapPtr turned = rotated(uniformImage(40000, 8, kBitmapBW, 1), 0.5);
