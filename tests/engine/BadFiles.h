@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,15 @@ inline std::vector<char> bytesOf(const std::string& file) {
 inline void writeBytes(const std::string& file, const std::vector<char>& bytes) {
   std::ofstream(file, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// `size` bytes of filler, the first of them a PNG signature (as far as the
+// bytes go) when `png`: files for what a reader reads before it decodes.
+inline std::vector<char> fillerBytes(std::size_t size, bool png) {
+  std::vector<char> bytes(size, 'x');
+  const char signature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+  if (png) std::copy(signature, signature + std::min(size, sizeof signature), bytes.begin());
+  return bytes;
 }
 
 using ImageReader = BitmapBuffer* (*)(const char* path, FileFault& fault);

@@ -92,9 +92,7 @@ TEST_F(ImageFileFormat, FilesAreReadWholeUpToTheCap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + (c.png ? " PNG" : " text"));
-    std::vector<char> bytes(c.size, 'x');
-    const char signature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
-    if (c.png) std::copy(signature, signature + std::min(c.size, sizeof signature), bytes.begin());
+    const std::vector<char> bytes = fillerBytes(c.size, c.png);
     writeBytes(path("file"), bytes);
     FileBytes file(kCap);
     FileFault fault{};

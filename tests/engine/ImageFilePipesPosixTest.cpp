@@ -170,9 +170,7 @@ TEST_F(ImageFilePipes, APipeIsReadUpToTheCap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + (c.png ? " PNG" : " text"));
-    std::vector<char> bytes(c.size, 'x');
-    const char signature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
-    if (c.png) std::copy(signature, signature + sizeof signature, bytes.begin());
+    const std::vector<char> bytes = fillerBytes(c.size, c.png);
     EXPECT_TRUE(readsThroughThePipe(bytes, [&] {
       FileBytes file(kCap);
       FileFault fault{};
