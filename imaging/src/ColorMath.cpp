@@ -6,6 +6,7 @@
 #include "palette/ColorTable.h"
 #include "palette/ColorTableKey.h"
 #include "palette/ExactSearch.h"
+#include "palette/PaletteKernels.h"
 
 namespace {
 
@@ -53,34 +54,12 @@ RGBQUAD CColorMath::operator[](int index) {
   return m_palette[index];
 }
 
-// Entry by entry from index 0, with differences, squares and sums as unsigned
-// 32-bit numbers that wrap far outside 0..255, and the best distance starting
-// at 2^31 - 1; an entry is skipped as soon as its red term, or its red and
-// green terms, exceed the best distance, and replaces the best only when
-// strictly nearer. Where no sum can wrap, that is the nearest entry with the
-// lowest index, which the vector search finds faster.
+// The scalar search's answer for every colour (see ExactSearch.h); the vector
+// search gives the same where no sum can wrap, faster.
 unsigned char CColorMath::GetNearestColor2(int red, int green, int blue) {
-#ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
-  if (rav::cpuRunsSse2() && rav::palette::withinNoWrapRange(red, green, blue)) {
-    return rav::palette::nearestEntrySse2(m_palette, red, green, blue);
-  }
-#endif
-  uint32_t bestDistance = 2147483647u;
-  unsigned char bestIndex = 0;
-  for (int i = 0; i < kPaletteSize; ++i) {
-    const RGBQUAD& entry = m_palette[i];
-    const uint32_t dr = static_cast<uint32_t>(red) - entry.rgbRed;
-    const uint32_t dg = static_cast<uint32_t>(green) - entry.rgbGreen;
-    const uint32_t db = static_cast<uint32_t>(blue) - entry.rgbBlue;
-    uint32_t distance = dr * dr;
-    if (distance > bestDistance) continue;
-    distance += dg * dg;
-    if (distance > bestDistance) continue;
-    distance += db * db;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      bestIndex = static_cast<unsigned char>(i);
-    }
-  }
-  return bestIndex;
+  const rav::palette::ExactSearch search =
+      rav::palette::withinNoWrapRange(red, green, blue)
+          ? rav::palette::fastestPaletteKernels().nearestEntry
+          : rav::palette::nearestEntryScalar;
+  return search(m_palette, red, green, blue);
 }

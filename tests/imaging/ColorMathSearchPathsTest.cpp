@@ -1,5 +1,6 @@
-// Every way of building the colour table against the straightforward search,
-// on palettes chosen to break pruning and tie handling.
+// Every instruction set's palette kernels against the straightforward search:
+// the colour table, on palettes chosen to break pruning and tie handling, and
+// the exact searches over the colours they take.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,11 @@
 #include "ColorMathPalettes.h"
 #include "ColorMathReference.h"
 #include "palette/ColorTable.h"
-#include "palette/ExactSearch.h"
-#include "palette/ScoredSearch.h"
+#include "palette/PaletteKernels.h"
 
 using palettes::entry;
 using palettes::Palette;
-using rav::palette::TableSearchPath;
+using rav::palette::InstructionSet;
 
 namespace {
 
@@ -87,35 +87,47 @@ std::vector<NamedPalette> testPalettes() {
   return all;
 }
 
-class ColorTablePath : public testing::TestWithParam<TableSearchPath> {};
+constexpr InstructionSet kSets[] = {InstructionSet::Scalar, InstructionSet::Sse2,
+                                    InstructionSet::Avx2, InstructionSet::Avx512};
 
-std::string nameOf(TableSearchPath path) {
-  switch (path) {
-    case TableSearchPath::Scalar: return "Scalar";
-    case TableSearchPath::Sse2: return "Sse2";
-    case TableSearchPath::Avx2: return "Avx2";
+std::string nameOf(InstructionSet set) {
+  switch (set) {
+    case InstructionSet::Scalar: return "Scalar";
+    case InstructionSet::Sse2: return "Sse2";
+    case InstructionSet::Avx2: return "Avx2";
+    case InstructionSet::Avx512: return "Avx512";
   }
   return "Unknown";
 }
 
-std::string pathName(const testing::TestParamInfo<TableSearchPath>& info) {
+std::string setName(const testing::TestParamInfo<InstructionSet>& info) {
   return nameOf(info.param);
 }
 
+class PaletteKernelsOf : public testing::TestWithParam<InstructionSet> {
+ protected:
+  void SetUp() override {
+    if (!rav::palette::isAvailable(GetParam()))
+      GTEST_SKIP() << nameOf(GetParam()) << " is not available here";
+  }
+  const rav::palette::PaletteKernels& kernels() const {
+    return rav::palette::paletteKernels(GetParam());
+  }
+};
+
 }  // namespace
 
-namespace rav::palette {
-void PrintTo(TableSearchPath path, std::ostream* out) {
-  *out << nameOf(path);
+namespace rav::cpu {
+void PrintTo(InstructionSet set, std::ostream* out) {
+  *out << nameOf(set);
 }
-}  // namespace rav::palette
+}  // namespace rav::cpu
 
-TEST_P(ColorTablePath, WholeTableEqualsTheStraightforwardSearch) {
-  if (!rav::palette::isSupported(GetParam())) GTEST_SKIP() << "not supported here";
+TEST_P(PaletteKernelsOf, WholeTableEqualsTheStraightforwardSearch) {
   for (const NamedPalette& p : testPalettes()) {
     const std::vector<unsigned char> expected = reference::straightforwardTable(p.palette.data());
     std::vector<unsigned char> table(65536, 0xAA);
-    rav::palette::buildColorTable(p.palette.data(), table.data(), GetParam());
+    rav::palette::buildColorTable(p.palette.data(), table.data(), kernels().nearestInBlock);
     int mismatches = 0;
     for (size_t key = 0; key < table.size(); ++key) {
       if (table[key] != expected[key] && ++mismatches <= 5) {
@@ -127,57 +139,31 @@ TEST_P(ColorTablePath, WholeTableEqualsTheStraightforwardSearch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, ColorTablePath,
-                         testing::Values(TableSearchPath::Scalar, TableSearchPath::Sse2,
-                                         TableSearchPath::Avx2),
-                         pathName);
-
-TEST(ColorTablePath, ScalarIsAlwaysSupported) {
-  EXPECT_TRUE(rav::palette::isSupported(TableSearchPath::Scalar));
-#if defined(__x86_64__)
-  EXPECT_TRUE(rav::palette::isSupported(TableSearchPath::Sse2));
-#endif
-}
-
-// A vector form of the exact search, over the colours it takes.
-struct VectorSearch {
+// A search of one set, over the colours it takes.
+struct Search {
   const char* name;
-  bool available;
   int32_t low, high;  // every component within low..high
-  unsigned char (*nearest)(const RGBQUAD* palette, const rav::palette::CandidateSet& all,
-                           int32_t red, int32_t green, int32_t blue);
+  unsigned char (*nearest)(const rav::palette::PaletteKernels& kernels, const RGBQUAD* palette,
+                           const rav::palette::CandidateSet& all, int32_t red, int32_t green,
+                           int32_t blue);
 };
 
-std::vector<VectorSearch> vectorSearches() {
-  std::vector<VectorSearch> all;
-#ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
-  all.push_back({"Sse2", rav::cpuRunsSse2(), rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh,
-                 [](const RGBQUAD* palette, const rav::palette::CandidateSet&, int32_t r, int32_t g,
-                    int32_t b) { return rav::palette::nearestEntrySse2(palette, r, g, b); }});
-#endif
-#ifdef RAV_PALETTE_HAVE_SCORED_SEARCH
-  all.push_back(
-      {"ScoredAvx2", rav::palette::runsScoredSearchAvx2(), rav::palette::kScoredLow,
-       rav::palette::kScoredHigh,
-       [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r, int32_t g,
-          int32_t b) { return rav::palette::nearestByScoreAvx2(candidates, r, g, b); }});
-  all.push_back(
-      {"ScoredAvx512", rav::palette::runsScoredSearchAvx512(), rav::palette::kScoredLow,
-       rav::palette::kScoredHigh,
-       [](const RGBQUAD*, const rav::palette::CandidateSet& candidates, int32_t r, int32_t g,
-          int32_t b) { return rav::palette::nearestByScoreAvx512(candidates, r, g, b); }});
-#endif
-  return all;
-}
-
-// Every vector search answers as the straightforward search over the colours
-// it takes, ties and the edges of its range included.
-TEST(ExactSearchVectors, MatchTheStraightforwardSearchOverTheirRanges) {
-  for (const VectorSearch& search : vectorSearches()) {
-    if (!search.available) {
-      std::printf("%s: not supported here\n", search.name);
-      continue;
-    }
+// The exact search and, where the set has one, the scored search answer as the
+// straightforward search over the colours they take, ties and the edges of
+// their ranges included.
+TEST_P(PaletteKernelsOf, SearchesMatchTheStraightforwardSearchOverTheirRanges) {
+  std::vector<Search> searches = {
+      {"exact", rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh,
+       [](const rav::palette::PaletteKernels& kernels, const RGBQUAD* palette,
+          const rav::palette::CandidateSet&, int32_t r, int32_t g,
+          int32_t b) { return kernels.nearestEntry(palette, r, g, b); }}};
+  if (kernels().nearestByScore != nullptr) {
+    searches.push_back({"scored", rav::palette::kScoredLow, rav::palette::kScoredHigh,
+                        [](const rav::palette::PaletteKernels& kernels, const RGBQUAD*,
+                           const rav::palette::CandidateSet& all, int32_t r, int32_t g,
+                           int32_t b) { return kernels.nearestByScore(all, r, g, b); }});
+  }
+  for (const Search& search : searches) {
     std::mt19937 generator(17);
     std::uniform_int_distribution<int> wide(search.low, search.high);
     std::uniform_int_distribution<int> nearby(-40, 295);
@@ -188,7 +174,7 @@ TEST(ExactSearchVectors, MatchTheStraightforwardSearchOverTheirRanges) {
       rav::palette::loadCandidates(palette, candidates);
       auto expectSame = [&](int r, int g, int b) {
         ASSERT_EQ(reference::straightforwardNearest(palette, r, g, b),
-                  search.nearest(palette, candidates, r, g, b))
+                  search.nearest(kernels(), palette, candidates, r, g, b))
             << search.name << " " << p.name << " " << r << "," << g << "," << b;
       };
       for (int n = 0; n < 3000; ++n) {
@@ -201,6 +187,25 @@ TEST(ExactSearchVectors, MatchTheStraightforwardSearchOverTheirRanges) {
         }
       }
     }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSets, PaletteKernelsOf, testing::ValuesIn(kSets), setName);
+
+// The scalar kernels run everywhere; x86-64 always has SSE2; the scored
+// search is in the AVX2 and AVX-512 tables only; the fastest set is available.
+TEST(PaletteKernels, SetsAreAvailableAsTheirProcessorsAllow) {
+  EXPECT_TRUE(rav::palette::isAvailable(InstructionSet::Scalar));
+#if defined(__x86_64__)
+  EXPECT_TRUE(rav::palette::isAvailable(InstructionSet::Sse2));
+  EXPECT_NE(rav::palette::fastestPaletteKernels().nearestInBlock,
+            rav::palette::paletteKernels(InstructionSet::Scalar).nearestInBlock);
+#endif
+  for (const InstructionSet set : kSets) {
+    if (!rav::palette::isAvailable(set)) continue;
+    const bool scores = set == InstructionSet::Avx2 || set == InstructionSet::Avx512;
+    EXPECT_EQ(rav::palette::paletteKernels(set).nearestByScore != nullptr, scores)
+        << nameOf(set);
   }
 }
 

@@ -1,6 +1,7 @@
+#include "../cpu/TargetCode.h"
 #include "BlockKernels.h"
 
-#ifdef RAV_PALETTE_HAVE_AVX2
+#if RAV_X86_TARGET_CODE
 
 #include <immintrin.h>
 
@@ -8,9 +9,11 @@
 
 #include "ColorTableKey.h"
 
+RAV_TARGET_BEGIN("avx2")
+
 namespace rav::palette {
 
-__attribute__((target("avx2"))) void nearestInBlockAvx2(const CellBlock& block,
+void nearestInBlockAvx2(const CellBlock& block,
                                                         const CandidateSet& candidates,
                                                         unsigned char* table) {
   const __m256i reds = _mm256_slli_epi32(
@@ -48,5 +51,7 @@ __attribute__((target("avx2"))) void nearestInBlockAvx2(const CellBlock& block,
 }
 
 }  // namespace rav::palette
+
+RAV_TARGET_END
 
 #endif

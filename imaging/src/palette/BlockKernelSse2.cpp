@@ -1,6 +1,7 @@
+#include "../cpu/TargetCode.h"
 #include "BlockKernels.h"
 
-#ifdef RAV_PALETTE_HAVE_SSE2
+#if RAV_HAS_SSE2
 
 #include <emmintrin.h>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "../Sse2Support.h"
 #include "Candidates.h"
 
 namespace rav::palette {
@@ -24,20 +23,13 @@ struct CellBlock {
 using BlockKernel = void (*)(const CellBlock& block, const CandidateSet& candidates,
                              unsigned char* table);
 
+// The kernels of each instruction set, defined where the build has that set
+// (see PaletteKernels.h).
 void nearestInBlockScalar(const CellBlock& block, const CandidateSet& candidates,
                           unsigned char* table);
-
-#if RAV_HAS_SSE2
-#define RAV_PALETTE_HAVE_SSE2 1
 void nearestInBlockSse2(const CellBlock& block, const CandidateSet& candidates,
                         unsigned char* table);
-#endif
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define RAV_PALETTE_HAVE_AVX2 1
-// Only on processors that support AVX2.
 void nearestInBlockAvx2(const CellBlock& block, const CandidateSet& candidates,
                         unsigned char* table);
-#endif
 
 }  // namespace rav::palette

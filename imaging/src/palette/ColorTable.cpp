@@ -1,8 +1,8 @@
 #include "ColorTable.h"
 
-#include "BlockKernels.h"
 #include "Candidates.h"
 #include "ColorTableKey.h"
+#include "PaletteKernels.h"
 
 namespace rav::palette {
 
@@ -38,60 +38,20 @@ void searchOuterBlock(const CellBlock& outer, const CandidateSet& all, BlockKern
   }
 }
 
-BlockKernel kernelFor(TableSearchPath path) {
-  switch (path) {
-#ifdef RAV_PALETTE_HAVE_SSE2
-    case TableSearchPath::Sse2: return nearestInBlockSse2;
-#endif
-#ifdef RAV_PALETTE_HAVE_AVX2
-    case TableSearchPath::Avx2: return nearestInBlockAvx2;
-#endif
-    default: return nearestInBlockScalar;
-  }
-}
-
-TableSearchPath fastestPath() {
-  static const TableSearchPath path = isSupported(TableSearchPath::Avx2) ? TableSearchPath::Avx2
-                                      : isSupported(TableSearchPath::Sse2)
-                                          ? TableSearchPath::Sse2
-                                          : TableSearchPath::Scalar;
-  return path;
-}
-
 }  // namespace
 
-bool isSupported(TableSearchPath path) {
-  switch (path) {
-    case TableSearchPath::Scalar: return true;
-    case TableSearchPath::Sse2:
-#ifdef RAV_PALETTE_HAVE_SSE2
-      return cpuRunsSse2();
-#else
-      return false;
-#endif
-    case TableSearchPath::Avx2:
-#ifdef RAV_PALETTE_HAVE_AVX2
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2");
-#else
-      return false;
-#endif
-  }
-  return false;
-}
-
 void buildColorTable(const RGBQUAD* palette, unsigned char* table) {
-  buildColorTable(palette, table, fastestPath());
+  buildColorTable(palette, table, fastestPaletteKernels().nearestInBlock);
 }
 
-void buildColorTable(const RGBQUAD* palette, unsigned char* table, TableSearchPath path) {
-  const BlockKernel kernel = kernelFor(path);
+void buildColorTable(const RGBQUAD* palette, unsigned char* table, BlockKernel nearestInBlock) {
   CandidateSet all;
   loadCandidates(palette, all);
   for (int b = 0; b < kBlueCells; b += kOuterBlueCells) {
     for (int g = 0; g < kGreenCells; g += kOuterGreenCells) {
       for (int r = 0; r < kRedCells; r += kBlockRedCells) {
-        searchOuterBlock({r, g, kOuterGreenCells, b, kOuterBlueCells}, all, kernel, table);
+        searchOuterBlock({r, g, kOuterGreenCells, b, kOuterBlueCells}, all, nearestInBlock,
+                         table);
       }
     }
   }

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "../Sse2Support.h"
-
 namespace rav::palette {
 
 // Colours whose components all lie in kNoWrapLow..kNoWrapHigh differ from any
@@ -23,12 +21,23 @@ inline bool withinNoWrapRange(int32_t red, int32_t green, int32_t blue) {
          blue >= kNoWrapLow && blue <= kNoWrapHigh;
 }
 
-#if RAV_HAS_SSE2
-#define RAV_PALETTE_HAVE_SSE2_SEARCH 1
-// The lowest index among the entries of `palette` (256, reserved byte ignored)
-// nearest to the colour, which must lie within the no-wrap range; four entries
-// at a time.
+// The lowest index among the entries of `palette` (256, reserved byte
+// ignored) nearest to the colour, which must lie within the no-wrap range.
+using ExactSearch = unsigned char (*)(const RGBQUAD* palette, int32_t red, int32_t green,
+                                      int32_t blue);
+
+// Entry by entry from index 0, with differences, squares and sums as unsigned
+// 32-bit numbers that wrap far outside 0..255, and the best distance starting
+// at 2^31 - 1; an entry is skipped as soon as its red term, or its red and
+// green terms, exceed the best distance, and replaces the best only when
+// strictly nearer. Defined for every colour; where no sum can wrap, that is
+// the nearest entry with the lowest index, which the vector search finds
+// faster.
+unsigned char nearestEntryScalar(const RGBQUAD* palette, int32_t red, int32_t green,
+                                 int32_t blue);
+
+// Four entries at a time, within the no-wrap range; defined where the build has
+// SSE2.
 unsigned char nearestEntrySse2(const RGBQUAD* palette, int32_t red, int32_t green, int32_t blue);
-#endif
 
 }  // namespace rav::palette

@@ -1,6 +1,7 @@
+#include "../cpu/TargetCode.h"
 #include "ExactSearch.h"
 
-#ifdef RAV_PALETTE_HAVE_SSE2_SEARCH
+#if RAV_HAS_SSE2
 
 #include <emmintrin.h>
 

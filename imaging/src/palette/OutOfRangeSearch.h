@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Candidates.h"
-#include "ScoredSearch.h"
+#include "PaletteKernels.h"
 
 namespace rav::palette {
 
@@ -14,7 +14,7 @@ namespace rav::palette {
 class OutOfRangeSearch {
  public:
   explicit OutOfRangeSearch(const RGBQUAD* palette)
-      : m_palette(palette), m_scored(fastestScoredSearch()) {}
+      : m_palette(palette), m_scored(fastestPaletteKernels().nearestByScore) {}
 
   // Whether the scored search runs on this processor and takes the colour.
   bool covers(int32_t red, int32_t green, int32_t blue) const {

@@ -24,19 +24,11 @@ inline bool withinScoredRange(int32_t red, int32_t green, int32_t blue) {
 using ScoredSearch = unsigned char (*)(const CandidateSet& all, int32_t red, int32_t green,
                                        int32_t blue);
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define RAV_PALETTE_HAVE_SCORED_SEARCH 1
-// Only on processors with AVX2, and with AVX-512 (F, BW).
+// The searches of each instruction set that has one, defined where the build
+// has that set (see PaletteKernels.h).
 unsigned char nearestByScoreAvx2(const CandidateSet& all, int32_t red, int32_t green,
                                  int32_t blue);
 unsigned char nearestByScoreAvx512(const CandidateSet& all, int32_t red, int32_t green,
                                    int32_t blue);
-// Whether this processor runs them.
-bool runsScoredSearchAvx2();
-bool runsScoredSearchAvx512();
-#endif
-
-// The fastest scored search this processor runs, or nullptr where it has none.
-ScoredSearch fastestScoredSearch();
 
 }  // namespace rav::palette

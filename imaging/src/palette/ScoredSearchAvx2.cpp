@@ -1,17 +1,20 @@
+#include "../cpu/TargetCode.h"
 #include "ScoredSearch.h"
 
-#ifdef RAV_PALETTE_HAVE_SCORED_SEARCH
+#if RAV_X86_TARGET_CODE
 
 #include <immintrin.h>
 
 #include "ScoreLanes.h"
+
+RAV_TARGET_BEGIN("avx2")
 
 namespace rav::palette {
 
 namespace {
 
 // The scores of entries i..i + 7.
-__attribute__((target("avx2"))) inline __m256i scoresAt(const CandidateSet& all, int i,
+inline __m256i scoresAt(const CandidateSet& all, int i,
                                                         __m256i redGreen, __m256i bluePair) {
   const __m256i bias = _mm256_load_si256(reinterpret_cast<const __m256i*>(all.bias + i));
   const __m256i blueFactors =
@@ -24,7 +27,7 @@ __attribute__((target("avx2"))) inline __m256i scoresAt(const CandidateSet& all,
 
 }  // namespace
 
-__attribute__((target("avx2"))) unsigned char nearestByScoreAvx2(const CandidateSet& all,
+unsigned char nearestByScoreAvx2(const CandidateSet& all,
                                                                  int32_t red, int32_t green,
                                                                  int32_t blue) {
   const __m256i redGreen = _mm256_set1_epi32(pairOf(16 * red, 16 * green));
@@ -45,5 +48,7 @@ __attribute__((target("avx2"))) unsigned char nearestByScoreAvx2(const Candidate
 }
 
 }  // namespace rav::palette
+
+RAV_TARGET_END
 
 #endif

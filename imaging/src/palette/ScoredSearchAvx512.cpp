@@ -1,25 +1,20 @@
+#include "../cpu/TargetCode.h"
 #include "ScoredSearch.h"
 
-#ifdef RAV_PALETTE_HAVE_SCORED_SEARCH
+#if RAV_X86_TARGET_CODE
 
 #include <immintrin.h>
 
 #include "ScoreLanes.h"
 
-#if !defined(__clang__)
-// GCC 12's AVX-512 intrinsics start some results from a deliberately
-// self-initialised "undefined" vector, which its own warnings then report.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+RAV_AVX512_TARGET_BEGIN("avx2,avx512f,avx512bw")
 
 namespace rav::palette {
 
 namespace {
 
 // The scores of entries i..i + 15.
-__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i scoresAt(const CandidateSet& all,
+inline __m512i scoresAt(const CandidateSet& all,
                                                                          int i, __m512i redGreen,
                                                                          __m512i bluePair) {
   const __m512i bias = _mm512_load_si512(all.bias + i);
@@ -31,7 +26,7 @@ __attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i scoresAt(const C
 
 }  // namespace
 
-__attribute__((target("avx2,avx512f,avx512bw"))) unsigned char nearestByScoreAvx512(
+unsigned char nearestByScoreAvx512(
     const CandidateSet& all, int32_t red, int32_t green, int32_t blue) {
   const __m512i redGreen = _mm512_set1_epi32(pairOf(16 * red, 16 * green));
   const __m512i bluePair = _mm512_set1_epi32(pairOf(16 * blue, 0));
@@ -54,8 +49,6 @@ __attribute__((target("avx2,avx512f,avx512bw"))) unsigned char nearestByScoreAvx
 
 }  // namespace rav::palette
 
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+RAV_AVX512_TARGET_END
 
 #endif

@@ -1,20 +1,14 @@
 #pragma once
 
-// Which vector kernels this build compiles. SSE2: see Sse2Support.h. The AVX2
+// Which vector kernels this build compiles. SSE2: see cpu/TargetCode.h. The AVX2
 // kernels and the AVX-512 ones (with the byte permutes of VBMI and the bit
 // matrices of GFNI) are compiled for that target alone (by GCC and Clang, which
 // can do so within one file) and run only on CPUs that report it.
 
-#include "../Sse2Support.h"
+#include "../cpu/TargetCode.h"
 
-#if RAV_HAS_SSE2 && (defined(__GNUC__) || defined(__clang__)) && \
-    (defined(__x86_64__) || defined(__i386__))
-#define RAV_TRANSFORM_HAS_AVX2 1
-#define RAV_TRANSFORM_HAS_AVX512 1
-#else
-#define RAV_TRANSFORM_HAS_AVX2 0
-#define RAV_TRANSFORM_HAS_AVX512 0
-#endif
+#define RAV_TRANSFORM_HAS_AVX2 RAV_X86_TARGET_CODE
+#define RAV_TRANSFORM_HAS_AVX512 RAV_X86_TARGET_CODE
 
 // Fully unrolls the next loop: the vector transposes keep their rows in
 // registers only when every index is a constant.

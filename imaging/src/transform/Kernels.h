@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../cpu/ProcessorFeatures.h"
+
 namespace rav::transform {
 
 // Moves every pixel of a complete, non-empty source image (width x height) to its
@@ -28,10 +30,11 @@ struct KernelTable {
   DepthKernels triples;  // 24 bits per pixel
 };
 
-// Avx512: AVX-512 F, BW, VL and VBMI with GFNI.
-enum class InstructionSet { Scalar, Sse2, Avx2, Avx512 };
+using cpu::InstructionSet;
 
-// Whether this build has kernels for `set` and the running CPU can execute them.
+// Whether this build has kernels for `set` and the running CPU can execute
+// them: SSE2 for the SSE2 table, AVX2 for the AVX2 one, AVX2 with AVX-512 F,
+// BW, VL and VBMI and GFNI for the AVX-512 one.
 bool isAvailable(InstructionSet set);
 
 // The fastest available set; decided once per process.

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the running processor executes, asked once per process, and the
+// instruction sets that the kernel families are built for. Each family (the
+// transforms, the palette searches) has one table of kernels per set and picks
+// the fastest set whose features the processor has; tests and benchmarks may
+// pick any available one.
+
+#include <cstdint>
+
+namespace rav::cpu {
+
+// The processor features that kernels use, as bits of one word.
+enum Feature : uint32_t {
+  kSse2 = 1u << 0,
+  kAvx2 = 1u << 1,
+  kAvx512F = 1u << 2,
+  kAvx512BW = 1u << 3,
+  kAvx512VL = 1u << 4,
+  kAvx512Vbmi = 1u << 5,
+  kGfni = 1u << 6,
+};
+
+// The features this processor executes (and whose registers its operating
+// system saves), read once per process; 0 where the build cannot ask (no x86
+// target code), apart from SSE2 where it is part of the baseline.
+uint32_t processorFeatures();
+
+// Whether the processor has every feature in `features`.
+inline bool processorHas(uint32_t features) {
+  return (processorFeatures() & features) == features;
+}
+
+// The instruction sets a family may have kernels for, slowest first.
+enum class InstructionSet { Scalar, Sse2, Avx2, Avx512 };
+
+// Whether this build compiles kernels for `set`.
+bool isBuilt(InstructionSet set);
+
+// The fastest set for which `available` answers true; Scalar when none does.
+InstructionSet fastestOf(bool (*available)(InstructionSet set));
+
+}  // namespace rav::cpu

@@ -1,0 +1,52 @@
+#include "../cpu/TargetCode.h"
+#include "PaletteKernels.h"
+
+namespace rav::palette {
+namespace {
+
+constexpr PaletteKernels kScalar = {nearestInBlockScalar, nearestEntryScalar, nullptr};
+#if RAV_HAS_SSE2
+constexpr PaletteKernels kSse2 = {nearestInBlockSse2, nearestEntrySse2, nullptr};
+#endif
+// 512-bit vectors bring the table's blocks of eight cells nothing: the AVX-512
+// table builds it with the AVX2 kernel.
+#if RAV_X86_TARGET_CODE
+constexpr PaletteKernels kAvx2 = {nearestInBlockAvx2, nearestEntrySse2, nearestByScoreAvx2};
+constexpr PaletteKernels kAvx512 = {nearestInBlockAvx2, nearestEntrySse2, nearestByScoreAvx512};
+#endif
+
+uint32_t featuresOf(InstructionSet set) {
+  switch (set) {
+    case InstructionSet::Scalar: return 0;
+    case InstructionSet::Sse2: return cpu::kSse2;
+    case InstructionSet::Avx2: return cpu::kSse2 | cpu::kAvx2;
+    case InstructionSet::Avx512: return cpu::kSse2 | cpu::kAvx2 | cpu::kAvx512F | cpu::kAvx512BW;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool isAvailable(InstructionSet set) {
+  return cpu::isBuilt(set) && cpu::processorHas(featuresOf(set));
+}
+
+const PaletteKernels& paletteKernels(InstructionSet set) {
+  switch (set) {
+#if RAV_X86_TARGET_CODE
+    case InstructionSet::Avx512: return kAvx512;
+    case InstructionSet::Avx2: return kAvx2;
+#endif
+#if RAV_HAS_SSE2
+    case InstructionSet::Sse2: return kSse2;
+#endif
+    default: return kScalar;
+  }
+}
+
+const PaletteKernels& fastestPaletteKernels() {
+  static const PaletteKernels& fastest = paletteKernels(cpu::fastestOf(isAvailable));
+  return fastest;
+}
+
+}  // namespace rav::palette

@@ -1,0 +1,37 @@
+#pragma once
+
+// The palette's kernels for one instruction set, in one table per set, and the
+// choice among them: the fastest set the processor runs, or any available one
+// for tests and benchmarks. Every table gives the same answers.
+
+#include "../cpu/ProcessorFeatures.h"
+#include "BlockKernels.h"
+#include "ExactSearch.h"
+#include "ScoredSearch.h"
+
+namespace rav::palette {
+
+using cpu::InstructionSet;
+
+struct PaletteKernels {
+  // Builds the colour table a block of cells at a time.
+  BlockKernel nearestInBlock;
+  // The exact search for colours within the no-wrap range.
+  ExactSearch nearestEntry;
+  // The exact search by scores for colours within the scored range; null
+  // where the set has none.
+  ScoredSearch nearestByScore;
+};
+
+// Whether this build has the kernels of `set` and the processor runs them:
+// SSE2 for the SSE2 table, AVX2 for the AVX2 one, AVX2 with AVX-512 F and BW
+// for the AVX-512 one.
+bool isAvailable(InstructionSet set);
+
+// The kernels of an available set.
+const PaletteKernels& paletteKernels(InstructionSet set);
+
+// The kernels of the fastest available set; decided once per process.
+const PaletteKernels& fastestPaletteKernels();
+
+}  // namespace rav::palette
