@@ -6,7 +6,7 @@
 #include <new>
 
 #include "CompilerHints.h"
-#include "ImageConvertorRows.h"
+#include "convertor/ErrorDiffusion.h"
 #include "palette/ColorTableKey.h"
 #include "palette/OutOfRangeSearch.h"
 

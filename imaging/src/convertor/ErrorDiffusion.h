@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CompilerHints.h"
+#include "../CompilerHints.h"
 
 // The serpentine error diffusion of CImageConvertor, one template for both of
 // its outputs.
