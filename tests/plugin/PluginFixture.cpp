@@ -102,10 +102,3 @@ std::vector<std::string> PluginTest::notes() {
 const LBitmap* PluginTest::imageAt(int index) {
   return static_cast<const LBitmap*>(lua_touserdata(L, index));
 }
-
-bool PluginTest::runningLuaJIT() {
-  lua_getfield(L, LUA_GLOBALSINDEX, "jit");
-  const bool luajit = lua_istable(L, -1);
-  lua_settop(L, -2);
-  return luajit;
-}

@@ -48,7 +48,6 @@ class PluginTest : public ::testing::Test {
   std::vector<std::string> notes();
   // The record of the image at `index`, or null when that is no userdata.
   const LBitmap* imageAt(int index);
-  bool runningLuaJIT();
 
   lua_State* L;
   LogCapture log{log4cplus::ALL_LOG_LEVEL};

@@ -98,7 +98,7 @@ const Target kTargets[] = {
     {"CreateBW", &bbTransformations::CreateBW, kBitmapBW, &SourceCase::bw},
 };
 
-TEST(ColorConversions, EverySourceTypeGivesTheExactPixels) {
+TEST(CreateColorModes, EverySourceTypeGivesTheExactPixels) {
   for (const SourceCase& c : sourceCases()) {
     for (const Target& target : kTargets) {
       SCOPED_TRACE(std::string(target.name) + " of " + c.name);
@@ -118,7 +118,7 @@ TEST(ColorConversions, EverySourceTypeGivesTheExactPixels) {
   }
 }
 
-TEST(ColorConversions, AnImageOfTheTargetTypeIsCopiedSeparately) {
+TEST(CreateColorModes, AnImageOfTheTargetTypeIsCopiedSeparately) {
   for (const Target& target : kTargets) {
     SCOPED_TRACE(target.name);
     const BitmapPtr source = patternedImage(13, 5, target.type);
@@ -134,7 +134,7 @@ TEST(ColorConversions, AnImageOfTheTargetTypeIsCopiedSeparately) {
   }
 }
 
-TEST(ColorConversions, OneBitRowsPackFromTheHighBitAndLeaveThePaddingClear) {
+TEST(CreateColorModes, OneBitRowsPackFromTheHighBitAndLeaveThePaddingClear) {
   // 11 x 2 grey, alternating dark and light from a different phase per row.
   BitmapPtr source(new BitmapBuffer(11, 2, kBitmapGray));
   for (uint32_t y = 0; y < 2; ++y)
@@ -146,7 +146,7 @@ TEST(ColorConversions, OneBitRowsPackFromTheHighBitAndLeaveThePaddingClear) {
   EXPECT_EQ(bytes, (std::vector<unsigned char>{0xAA, 0xA0, 0x55, 0x40}));
 }
 
-TEST(ColorConversions, OneBitOfAnyImageIsOneBitOfItsGrey) {
+TEST(CreateColorModes, OneBitOfAnyImageIsOneBitOfItsGrey) {
   for (const int32_t type : kAllTypes) {
     SCOPED_TRACE(type);
     const BitmapPtr source = patternedImage(17, 9, type);
@@ -159,7 +159,7 @@ TEST(ColorConversions, OneBitOfAnyImageIsOneBitOfItsGrey) {
   }
 }
 
-TEST(ColorConversions, EmptyImagesConvertToEmptyImages) {
+TEST(CreateColorModes, EmptyImagesConvertToEmptyImages) {
   const BitmapPtr source(new BitmapBuffer(0, 3, kBitmapRGBA));
   for (const Target& target : kTargets) {
     const BitmapPtr result(target.convert(source.get(), nullptr));
@@ -175,7 +175,7 @@ const Conversion kAllConversions[] = {&bbTransformations::CreateRGB, &bbTransfor
                                       &bbTransformations::CreateBW,
                                       &bbTransformations::CreatePalette};
 
-TEST(ColorConversions, NoImageFromNothingOrFromWhatCannotBeRead) {
+TEST(CreateColorModes, NoImageFromNothingOrFromWhatCannotBeRead) {
   for (const Conversion convert : kAllConversions) EXPECT_EQ(convert(nullptr, nullptr), nullptr);
 
   BitmapPtr unknown = patternedImage(4, 4, kBitmapGray);
@@ -192,7 +192,7 @@ TEST(ColorConversions, NoImageFromNothingOrFromWhatCannotBeRead) {
   withoutPalette->palette = palette;
 }
 
-TEST(ColorConversions, NoImageWhenTheResultCannotBeHad) {
+TEST(CreateColorModes, NoImageWhenTheResultCannotBeHad) {
   // A source that claims 2^31 x 2^31 pixels: every result is refused before a
   // single source pixel is read.
   BitmapPtr source(new BitmapBuffer(1, 1, kBitmapGray));
