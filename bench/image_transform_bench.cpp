@@ -1,20 +1,24 @@
 // Every CImageTransform operation at 1, 8 and 24 bits per pixel, each as a
-// multiple of memcpy of the same bytes between the same two buffers.
+// multiple of memcpy of the same bytes between the same two buffers, on each
+// instruction set's kernels (through the internal tables, as the kernel tests
+// reach them): --isa scalar|sse2|avx2|avx512|all, by default the fastest the
+// processor runs. Sets the processor cannot run are left out with a line.
 //
-// The table at the end is the figure the targets speak of: single thread, both
-// buffers touched before timing, the operations and memcpy interleaved round by
-// round, the median of 5 rounds, the library's fastest path. Shapes: 8192 x 8192,
-// the extreme strips 65536 x 256 and 256 x 65536 (where blocking can fail), and
-// 1024 x 1024 (memcpy runs from the caches there: reported, no target). With
-// OpenCV's development package installed, cv::rotate and cv::flip are timed in
-// the same rounds. Other work on the machine slows memcpy more than the kernels
-// and makes the ratios look better: measure on a quiet machine.
+// The table at the end is the figure the targets speak of, one block per set:
+// single thread, both buffers touched before timing, the operations and memcpy
+// interleaved round by round, the median of 5 rounds. Shapes: 8192 x 8192 and
+// 6000 x 4000 (a 24-megapixel photograph), beyond the caches; 1920 x 1080 (a
+// screen, which lives in the last-level cache, so memcpy runs from it there);
+// the extreme strips 65536 x 256 and 256 x 65536 (where blocking can fail);
+// and 1024 x 1024 (reported, no target). With OpenCV's development package
+// installed, cv::rotate and cv::flip are timed in the same rounds. Other work
+// on the machine slows memcpy more than the kernels and makes the ratios look
+// better: measure on a quiet machine.
 //
 // The usual Google Benchmark output (each operation on its own) comes first;
 // --table-only skips it.
 
 #include <benchmark/benchmark.h>
-#include <rav_Transform/ImageTransform.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,52 +29,83 @@
 #include <string>
 #include <vector>
 
+#include "transform/Kernels.h"
+
 #if RAV_BENCH_OPENCV
 #include <opencv2/core.hpp>
 #endif
 
 namespace {
 
-using Operation = uint32_t (*)(uint32_t, uint32_t, uint32_t, unsigned char*, unsigned char*);
+using rav::transform::DepthKernels;
+using rav::transform::InstructionSet;
+using rav::transform::Kernel;
+
+struct NamedSet {
+  const char* name;
+  InstructionSet set;
+};
+const NamedSet kSets[] = {{"scalar", InstructionSet::Scalar},
+                          {"sse2", InstructionSet::Sse2},
+                          {"avx2", InstructionSet::Avx2},
+                          {"avx512", InstructionSet::Avx512}};
 
 enum class Kind { kQuarterTurn, kWithinRows, kRowOrder };
 
 struct NamedOperation {
   const char* name;
-  Operation operation;
+  Kernel DepthKernels::*slot;
   Kind kind;
 };
 
 const NamedOperation kOperations[] = {
-    {"Rotate90", &CImageTransform::Rotate90, Kind::kQuarterTurn},
-    {"Rotate270", &CImageTransform::Rotate270, Kind::kQuarterTurn},
-    {"Rotate180", &CImageTransform::Rotate180, Kind::kWithinRows},
-    {"VerticalFlip", &CImageTransform::VerticalFlip, Kind::kWithinRows},
-    {"HorizontalFlip", &CImageTransform::HorizontalFlip, Kind::kRowOrder},
+    {"Rotate90", &DepthKernels::rotate90, Kind::kQuarterTurn},
+    {"Rotate270", &DepthKernels::rotate270, Kind::kQuarterTurn},
+    {"Rotate180", &DepthKernels::rotate180, Kind::kWithinRows},
+    {"VerticalFlip", &DepthKernels::verticalFlip, Kind::kWithinRows},
+    {"HorizontalFlip", &DepthKernels::horizontalFlip, Kind::kRowOrder},
 };
 const uint32_t kDepths[] = {1, 8, 24};
 
+// Where the image lies against the caches, which sets its targets.
+enum class Fit { kBeyondTheCaches, kScreen, kStrip, kReportedOnly };
+
 struct Shape {
   uint32_t width, height;
-  bool targeted;  // 1024 x 1024 is reported only
+  Fit fit;
 };
-const Shape kShapes[] = {
-    {8192, 8192, true}, {65536, 256, true}, {256, 65536, true}, {1024, 1024, false}};
+const Shape kShapes[] = {{8192, 8192, Fit::kBeyondTheCaches}, {6000, 4000, Fit::kBeyondTheCaches},
+                         {1920, 1080, Fit::kScreen},          {65536, 256, Fit::kStrip},
+                         {256, 65536, Fit::kStrip},           {1024, 1024, Fit::kReportedOnly}};
 
-// The target of an operation as a multiple of memcpy, or 0 for none.
-double targetOf(const Shape& shape, const NamedOperation& named, uint32_t depth) {
-  if (!shape.targeted) return 0;
-  const bool square = shape.width == shape.height;
-  switch (named.kind) {
-    case Kind::kQuarterTurn:
-      if (!square) return depth == 1 ? 6 : 3;
-      return depth == 1 ? 4 : depth == 8 ? 2 : 2.5;
-    case Kind::kWithinRows:
-      if (!square) return 2;
-      return depth == 24 ? 1.3 : 1.25;
-    case Kind::kRowOrder: return square ? 1.25 : 2;
+// The kernel of one operation at one depth in a set's table.
+Kernel kernelOf(InstructionSet set, const NamedOperation& named, uint32_t depth) {
+  const rav::transform::KernelTable& table = rav::transform::kernelTable(set);
+  const DepthKernels& kernels =
+      depth == 1 ? table.bits : depth == 8 ? table.bytes : table.triples;
+  return kernels.*named.slot;
+}
+
+// The target of an operation on a set's kernels as a multiple of memcpy, or 0
+// for none: one row of targets for the sets with AVX2, one for those without;
+// the portable kernels have none.
+double targetOf(InstructionSet set, const Shape& shape, const NamedOperation& named,
+                uint32_t depth) {
+  if (set == InstructionSet::Scalar || shape.fit == Fit::kReportedOnly) return 0;
+  const bool wide = set == InstructionSet::Avx2 || set == InstructionSet::Avx512;
+  if (shape.fit == Fit::kStrip) {
+    if (!wide) return 0;
+    if (named.kind == Kind::kQuarterTurn) return depth == 1 ? 6 : 3;
+    return 2;
   }
-  return 0;
+  const bool screen = shape.fit == Fit::kScreen;
+  if (named.kind != Kind::kQuarterTurn) return wide ? (screen ? 1.5 : 1.25) : (screen ? 2 : 1.5);
+  struct Turns {
+    double bits, bytes, triples;
+  };
+  const Turns turns = wide ? (screen ? Turns{6, 3, 3} : Turns{4, 2, 2.5})
+                           : (screen ? Turns{10, 4, 5} : Turns{6, 3, 3.5});
+  return depth == 1 ? turns.bits : depth == 8 ? turns.bytes : turns.triples;
 }
 
 size_t bytesOf(const Shape& shape, uint32_t depth) {
@@ -92,12 +127,15 @@ struct Buffers {
   std::vector<unsigned char> destination;
 };
 
-std::string nameOf(const char* operation, const Shape& shape, uint32_t depth) {
-  return std::string(operation) + "/" + std::to_string(depth) + "bpp/" +
-         std::to_string(shape.width) + "x" + std::to_string(shape.height);
+std::string shapeName(const Shape& shape) {
+  return std::to_string(shape.width) + "x" + std::to_string(shape.height);
 }
 
-void registerAll() {
+std::string nameOf(const char* operation, const Shape& shape, uint32_t depth) {
+  return std::string(operation) + "/" + std::to_string(depth) + "bpp/" + shapeName(shape);
+}
+
+void registerAll(const std::vector<NamedSet>& sets) {
   for (const Shape& shape : kShapes) {
     for (uint32_t depth : kDepths) {
       const auto copy = [shape, depth](benchmark::State& state) {
@@ -111,20 +149,23 @@ void registerAll() {
       benchmark::RegisterBenchmark(nameOf("memcpy", shape, depth).c_str(), copy)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
-      for (const NamedOperation& named : kOperations) {
-        const auto transform = [shape, depth,
-                                operation = named.operation](benchmark::State& state) {
-          Buffers buffers(shape, depth);
-          for (auto _ : state) {
-            benchmark::DoNotOptimize(operation(shape.width, shape.height, depth,
-                                               buffers.source.data(), buffers.destination.data()));
-            benchmark::ClobberMemory();
-          }
-          state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffers.source.size()));
-        };
-        benchmark::RegisterBenchmark(nameOf(named.name, shape, depth).c_str(), transform)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+      for (const NamedSet& named : sets) {
+        for (const NamedOperation& operation : kOperations) {
+          const auto transform = [shape, depth, kernel = kernelOf(named.set, operation, depth)](
+                                     benchmark::State& state) {
+            Buffers buffers(shape, depth);
+            for (auto _ : state) {
+              kernel(shape.width, shape.height, buffers.source.data(), buffers.destination.data());
+              benchmark::ClobberMemory();
+            }
+            state.SetBytesProcessed(
+                static_cast<int64_t>(state.iterations() * buffers.source.size()));
+          };
+          const std::string name = std::string(named.name) + "/" + operation.name;
+          benchmark::RegisterBenchmark(nameOf(name.c_str(), shape, depth).c_str(), transform)
+              ->Unit(benchmark::kMillisecond)
+              ->UseRealTime();
+        }
       }
     }
   }
@@ -136,17 +177,15 @@ struct Contender {
   double target;                // 0: none
   std::vector<double> seconds;  // one per round
   void (*run)(const Contender&, const Shape&, uint32_t, Buffers&);
-  Operation operation;
+  Kernel kernel;
   int openCvCode;
 };
 
 void runMemcpy(const Contender&, const Shape&, uint32_t, Buffers& buffers) {
   std::memcpy(buffers.destination.data(), buffers.source.data(), buffers.source.size());
 }
-void runOperation(const Contender& contender, const Shape& shape, uint32_t depth,
-                  Buffers& buffers) {
-  benchmark::DoNotOptimize(contender.operation(shape.width, shape.height, depth,
-                                               buffers.source.data(), buffers.destination.data()));
+void runKernel(const Contender& contender, const Shape& shape, uint32_t, Buffers& buffers) {
+  contender.kernel(shape.width, shape.height, buffers.source.data(), buffers.destination.data());
 }
 
 #if RAV_BENCH_OPENCV
@@ -188,12 +227,12 @@ double median(std::vector<double> values) {
 
 constexpr int kRounds = 5;
 
-std::vector<Contender> contendersOf(const Shape& shape, uint32_t depth) {
+std::vector<Contender> contendersOf(InstructionSet set, const Shape& shape, uint32_t depth) {
   std::vector<Contender> contenders;
   contenders.push_back({"memcpy", 0, {}, &runMemcpy, nullptr, 0});
   for (const NamedOperation& named : kOperations)
-    contenders.push_back(
-        {named.name, targetOf(shape, named, depth), {}, &runOperation, named.operation, 0});
+    contenders.push_back({named.name, targetOf(set, shape, named, depth), {}, &runKernel,
+                          kernelOf(set, named, depth), 0});
 #if RAV_BENCH_OPENCV
   if (depth != 1) {
     contenders.push_back({"cv::rotate 90", 0, {}, &runOpenCv, nullptr, cv::ROTATE_90_CLOCKWISE});
@@ -205,23 +244,21 @@ std::vector<Contender> contendersOf(const Shape& shape, uint32_t depth) {
   return contenders;
 }
 
-void printTable() {
-  std::printf(
-      "\nTime relative to memcpy of the same bytes: single thread, median of %d rounds in which\n"
-      "memcpy and the operations alternate. A busy machine flatters these ratios.\n",
-      kRounds);
+// The block of one set: every shape and depth, the set's operations and
+// memcpy in alternating rounds. The targets it missed.
+int printBlock(const NamedSet& named) {
+  std::printf("\n%s kernels\n", named.name);
   std::printf("%-20s %5s %12s %10s %10s %8s %10s\n", "operation", "depth", "shape", "time ms",
               "memcpy ms", "ratio", "target");
   int missed = 0;
   for (const Shape& shape : kShapes) {
     for (uint32_t depth : kDepths) {
       Buffers buffers(shape, depth);
-      std::vector<Contender> contenders = contendersOf(shape, depth);
+      std::vector<Contender> contenders = contendersOf(named.set, shape, depth);
       for (int round = 0; round < kRounds; ++round)
         for (Contender& contender : contenders)
           contender.seconds.push_back(timeOnce(contender, shape, depth, buffers));
       const double baseline = median(contenders.front().seconds);
-      const std::string shown = std::to_string(shape.width) + "x" + std::to_string(shape.height);
       for (const Contender& contender : contenders) {
         if (contender.run == &runMemcpy) continue;
         const double time = median(contender.seconds);
@@ -233,30 +270,69 @@ void printTable() {
           std::snprintf(target, sizeof target, "%s%g", met ? "<=" : "MISSED ", contender.target);
         }
         std::printf("%-20s %4ubpp %12s %10.3f %10.3f %7.2fx %10s\n", contender.name.c_str(), depth,
-                    shown.c_str(), 1e3 * time, 1e3 * baseline, ratio, target);
+                    shapeName(shape).c_str(), 1e3 * time, 1e3 * baseline, ratio, target);
       }
     }
   }
+  return missed;
+}
+
+void printTable(const std::vector<NamedSet>& sets) {
+  std::printf(
+      "\nTime relative to memcpy of the same bytes: single thread, median of %d rounds in which\n"
+      "memcpy and the operations alternate. A busy machine flatters these ratios.\n",
+      kRounds);
+  int missed = 0;
+  for (const NamedSet& named : sets) missed += printBlock(named);
   std::printf("%d target(s) missed\n", missed);
+}
+
+// The sets that --isa names and the processor runs (a set it cannot run is
+// said and left out); false for a name that is no set.
+bool chooseSets(const std::string& wanted, std::vector<NamedSet>& sets) {
+  if (wanted.empty()) {
+    const InstructionSet fastest = rav::transform::fastestInstructionSet();
+    for (const NamedSet& named : kSets)
+      if (named.set == fastest) sets.push_back(named);
+    return true;
+  }
+  bool known = false;
+  for (const NamedSet& named : kSets) {
+    if (wanted != "all" && wanted != named.name) continue;
+    known = true;
+    if (rav::transform::isAvailable(named.set))
+      sets.push_back(named);
+    else
+      std::printf("%s kernels: not available on this processor or in this build\n", named.name);
+  }
+  return known;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool tableOnly = false;
+  const char* isa = "";
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--table-only") == 0)
       tableOnly = true;
+    else if (std::strncmp(argv[i], "--isa=", 6) == 0)
+      isa = argv[i] + 6;
     else
       argv[kept++] = argv[i];
   }
   argc = kept;
-  registerAll();
+  std::vector<NamedSet> sets;
+  if (!chooseSets(isa, sets)) {
+    std::fprintf(stderr, "--isa takes scalar, sse2, avx2, avx512 or all, not \"%s\"\n", isa);
+    return 2;
+  }
+  registerAll(sets);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!tableOnly) benchmark::RunSpecifiedBenchmarks();
-  printTable();
+  printTable(sets);
   benchmark::Shutdown();
   return 0;
 }
