@@ -1,6 +1,17 @@
 #pragma once
 
-// Hints for the compiler on the conversion's critical paths.
+// Hints for the compiler on the kernels' critical paths.
+
+// Fully unrolls the next loop: the vector transposes keep their rows in
+// registers only when every index is a constant.
+#if defined(__clang__)
+#define RAV_UNROLL _Pragma("unroll")
+#elif defined(__GNUC__)
+#define RAV_UNROLL _Pragma("GCC unroll 16")
+#else
+#define RAV_UNROLL
+#endif
+
 namespace rav {
 
 // The condition, laid out as the exception.

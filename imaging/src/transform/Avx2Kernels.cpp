@@ -4,33 +4,62 @@
 // table that the dispatcher hands out after the CPU check. The common blocking
 // code, compiled for the baseline, calls them once per tile or once per row.
 
-#include "InstructionSets.h"
+#include "../CompilerHints.h"
+#include "../cpu/TargetCode.h"
 
-#if RAV_TRANSFORM_HAS_AVX2
+#if RAV_X86_TARGET_CODE
 
 #include <immintrin.h>
 
 #include <array>
+#include <type_traits>
 
-#include "ScalarBlocks.h"
+#include "BitQuarterTurns.h"
+#include "BitRowReversal.h"
+#include "ByteQuarterTurns.h"
+#include "ByteRowReversal.h"
+#include "Kernels.h"
+#include "RowOrder.h"
 #include "StreamingLines.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RAV_TARGET_BEGIN("avx2")
 
 namespace rav::transform {
 namespace {
 
-#include "Avx2Blocks.inl"
+// Stores, the streaming choice, bit shifts and row reversals over a vector policy.
+#include "VectorBlocks.inl"
+// The 128-bit vector policy, for the halves of 256-bit vectors.
+#include "Sse2Vector.inl"
+// The 256-bit vector policy.
+#include "Avx2Vector.inl"
+// The tiles of the 1-, 8- and 24-bit quarter turns.
+#include "Avx2Tiles.inl"
+// The reversal of 24-bit rows.
+#include "Avx2RowReversal.inl"
+
+using Avx2Reverse = VectorRowReverse<Avx2Vector>;
 
 constexpr KernelTable kAvx2 = {
-    bitKernels<BitTile, VectorRowReverse<Avx2Vector>, StreamingLines>(),
-    byteKernels<1, ByteTile, VectorRowReverse<Avx2Vector>, StreamingLines>(),
-    byteKernels<3, TripleTile, TripleRowReverse, StreamingLines>()};
+    // bits: 1 bit per pixel
+    {&quarterTurnBits<BitTile, StreamingLines, false>,      // rotate90
+     &reverseRowsBits<Avx2Reverse, StreamingLines, true>,   // rotate180
+     &quarterTurnBits<BitTile, StreamingLines, true>,       // rotate270
+     &reverseRowsBits<Avx2Reverse, StreamingLines, false>,  // verticalFlip
+     &reverseRowOrder<1, StreamingLines>},                  // horizontalFlip
+    // bytes: 8 bits per pixel
+    {&quarterTurnBytes<1, ByteTile, Avx2Reverse, StreamingLines, false>,  // rotate90
+     &reverseRowsBytes<1, Avx2Reverse, StreamingLines, true>,             // rotate180
+     &quarterTurnBytes<1, ByteTile, Avx2Reverse, StreamingLines, true>,   // rotate270
+     &reverseRowsBytes<1, Avx2Reverse, StreamingLines, false>,            // verticalFlip
+     &reverseRowOrder<8, StreamingLines>},                                // horizontalFlip
+    // triples: 24 bits per pixel
+    {&quarterTurnBytes<3, TripleTile, TripleRowReverse, StreamingLines, false>,  // rotate90
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, true>,               // rotate180
+     &quarterTurnBytes<3, TripleTile, TripleRowReverse, StreamingLines, true>,   // rotate270
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, false>,              // verticalFlip
+     &reverseRowOrder<24, StreamingLines>},                                      // horizontalFlip
+};
 
 }  // namespace
 
@@ -40,10 +69,6 @@ const KernelTable& avx2Kernels() {
 
 }  // namespace rav::transform
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RAV_TARGET_END
 
 #endif

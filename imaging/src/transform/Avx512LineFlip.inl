@@ -1,7 +1,8 @@
 // VerticalFlip of 8- and 24-bit rows of at least 64 bytes by the destination's
 // 64-byte lines rather than row by row, so that narrow rows cost no more than
 // wide ones and every line is written whole. Included inside the anonymous
-// namespace of Avx512Kernels.cpp, after the row reversals and firstBytes.
+// namespace of Avx512Kernels.cpp, after Avx512Vectors.inl and
+// Avx512RowReversal.inl.
 //
 //   LineReverse: using RowReverse = ...;  the Reverse policy for narrower rows
 //                static constexpr size_t kPixelBytes;
@@ -122,13 +123,6 @@ struct TripleLineReverse {
   alignas(64) static constexpr AcrossRows kAcross = makeAcrossRows(3);
 };
 
-inline void storeLine(uint8_t* to, __m512i value, bool streaming) {
-  if (streaming)
-    _mm512_stream_si512(reinterpret_cast<__m512i*>(to), value);
-  else
-    _mm512_storeu_si512(to, value);
-}
-
 // A line inside one row is that row's pixels reversed, a line across two rows
 // the first pixels of one row and the last of the next, by one two-source
 // permute. The bytes before the first line boundary and after the last lie in
@@ -157,14 +151,15 @@ void flipRowsByLines(size_t width, size_t height, const uint8_t* source, uint8_t
     const uint8_t* from = source + rowStart;
     size_t line = first + (end - 1 - first) / 64 * 64;
     if (line + 64 > rowStart + rowBytes) {
-      storeLine(destination + line,
-                LineReverse::kAcross.line(from, rowBytes, rowStart + rowBytes - line), streaming);
+      put<Avx512Vector>(destination + line,
+                        LineReverse::kAcross.line(from, rowBytes, rowStart + rowBytes - line),
+                        streaming);
       if (line == first) continue;
       line -= 64;
     }
     Within lines(from, rowBytes, line - rowStart);
     for (;; line -= 64, lines.previous()) {
-      storeLine(destination + line, lines.line(), streaming);
+      put<Avx512Vector>(destination + line, lines.line(), streaming);
       if (line == first) break;
     }
   }

@@ -1,11 +1,6 @@
 // The AVX-512 tiles of LineTileTurns.h: 64 x 64 pixels of 8 or 24 bits, each
 // destination row of a whole tile one or three 64-byte vectors. Included inside
-// the anonymous namespace of Avx512Kernels.cpp, after transposeEightRows.
-
-// Bytes [0, count) of a vector, count at most 64.
-inline __mmask64 firstBytes(size_t count) {
-  return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
-}
+// the anonymous namespace of Avx512Kernels.cpp, after Avx512Vectors.inl.
 
 // The edges of a tile: `rows` rows of `columns` pixels read, and each of the
 // tile's `columns` destination rows written as `rows` pixels; streamed only
@@ -28,31 +23,26 @@ struct TileEdges {
   }
 };
 
-// Transposes eight vectors of eight 64-bit lanes: lane q of vector g moves to
-// lane g of vector q. Each round exchanges one bit of the lane index with the
+// One round of transposeLanes64: bit kBit of the lane index exchanged with the
 // same bit of the vector index.
+template <int kBit>
+inline void exchangeLaneBitOfEight(__m512i (&v)[8]) {
+  constexpr int kPartner = 1 << kBit;
+  RAV_UNROLL
+  for (int g = 0; g < 8; ++g) {
+    if (g & kPartner) continue;
+    const VectorPair pair = exchangeLaneBit<kBit>(v[g], v[g + kPartner]);
+    v[g] = pair.low;
+    v[g + kPartner] = pair.high;
+  }
+}
+
+// Transposes eight vectors of eight 64-bit lanes: lane q of vector g moves to
+// lane g of vector q.
 inline void transposeLanes64(__m512i (&v)[8]) {
-  const __m512i pairLow = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
-  const __m512i pairHigh = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
-  RAV_TRANSFORM_UNROLL
-  for (int g = 0; g < 8; g += 2) {
-    const __m512i a = v[g], b = v[g + 1];
-    v[g] = _mm512_unpacklo_epi64(a, b);
-    v[g + 1] = _mm512_unpackhi_epi64(a, b);
-  }
-  RAV_TRANSFORM_UNROLL
-  for (int half = 0; half < 8; half += 4) RAV_TRANSFORM_UNROLL
-  for (int g = half; g < half + 2; ++g) {
-    const __m512i a = v[g], b = v[g + 2];
-    v[g] = _mm512_permutex2var_epi64(a, pairLow, b);
-    v[g + 2] = _mm512_permutex2var_epi64(a, pairHigh, b);
-  }
-  RAV_TRANSFORM_UNROLL
-  for (int g = 0; g < 4; ++g) {
-    const __m512i a = v[g], b = v[g + 4];
-    v[g] = _mm512_shuffle_i64x2(a, b, 0x44);
-    v[g + 4] = _mm512_shuffle_i64x2(a, b, 0xEE);
-  }
+  exchangeLaneBitOfEight<0>(v);
+  exchangeLaneBitOfEight<1>(v);
+  exchangeLaneBitOfEight<2>(v);
 }
 
 // 64 x 64 bytes. Eight groups of eight rows are transposed into 64-bit lanes
@@ -65,10 +55,9 @@ struct ByteLineTile {
                         ptrdiff_t destinationStep, bool streaming) {
     const TileEdges<1> edges{rows, columns, streaming};
     if (edges.whole()) {
-      if (streaming)
-        move<true>(source, destination, destinationStep, edges);
-      else
-        move<false>(source, destination, destinationStep, edges);
+      withStreaming(streaming, [&](auto stream) {
+        move<stream>(source, destination, destinationStep, edges);
+      });
     } else {
       move<false, false>(source, destination, destinationStep, edges);
     }
@@ -80,37 +69,35 @@ struct ByteLineTile {
                    const TileEdges<1>& edges) {
     const __mmask64 columnMask = firstBytes(edges.columns);
     __m512i staged[8][8];
-    RAV_TRANSFORM_UNROLL
+    RAV_UNROLL
     for (int group = 0; group < 8; ++group) {
       __m512i rows[8];
-      RAV_TRANSFORM_UNROLL
+      RAV_UNROLL
       for (int m = 0; m < 8; ++m) {
         const size_t row = static_cast<size_t>(8 * group + m);
         const uint8_t* from = source.row(row);
         if (kWhole)
           rows[m] = _mm512_loadu_si512(from);
         else
-          rows[m] = row < edges.rows ? _mm512_maskz_loadu_epi8(columnMask, from)
-                                     : _mm512_setzero_si512();
+          rows[m] =
+              row < edges.rows ? _mm512_maskz_loadu_epi8(columnMask, from) : _mm512_setzero_si512();
       }
       transposeEightRows(rows);
-      RAV_TRANSFORM_UNROLL
+      RAV_UNROLL
       for (int i = 0; i < 8; ++i) staged[group][i] = rows[i];
     }
-    RAV_TRANSFORM_UNROLL
+    RAV_UNROLL
     for (int i = 0; i < 8; ++i) {
       __m512i lanes[8];
-      RAV_TRANSFORM_UNROLL
+      RAV_UNROLL
       for (int group = 0; group < 8; ++group) lanes[group] = staged[group][i];
       transposeLanes64(lanes);
-      RAV_TRANSFORM_UNROLL
+      RAV_UNROLL
       for (size_t q = 0; q < 8; ++q) {
         const size_t column = transposedByte(static_cast<size_t>(i), q);
         uint8_t* to = destination + static_cast<ptrdiff_t>(column) * destinationStep;
-        if (kWhole && kStream)
-          _mm512_stream_si512(reinterpret_cast<__m512i*>(to), lanes[q]);
-        else if (kWhole)
-          _mm512_storeu_si512(to, lanes[q]);
+        if (kWhole)
+          put<Avx512Vector>(to, lanes[q], kStream);
         else if (column < edges.columns)
           edges.put(to, 0, lanes[q]);
       }
@@ -146,21 +133,21 @@ alignas(64) constexpr auto kNarrow = makeNarrow();
 // of vector p.
 inline void transposeLanes32(__m512i (&v)[16]) {
   __m512i t[16];
-  RAV_TRANSFORM_UNROLL
+  RAV_UNROLL
   for (int i = 0; i < 8; ++i) {
     t[2 * i] = _mm512_unpacklo_epi32(v[2 * i], v[2 * i + 1]);
     t[2 * i + 1] = _mm512_unpackhi_epi32(v[2 * i], v[2 * i + 1]);
   }
   // u[4 i + j]: in 128-bit lane L, column 4 L + j of rows 4 i .. 4 i + 3.
   __m512i u[16];
-  RAV_TRANSFORM_UNROLL
+  RAV_UNROLL
   for (int i = 0; i < 4; ++i) {
     u[4 * i] = _mm512_unpacklo_epi64(t[4 * i], t[4 * i + 2]);
     u[4 * i + 1] = _mm512_unpackhi_epi64(t[4 * i], t[4 * i + 2]);
     u[4 * i + 2] = _mm512_unpacklo_epi64(t[4 * i + 1], t[4 * i + 3]);
     u[4 * i + 3] = _mm512_unpackhi_epi64(t[4 * i + 1], t[4 * i + 3]);
   }
-  RAV_TRANSFORM_UNROLL
+  RAV_UNROLL
   for (int j = 0; j < 4; ++j) {
     const __m512i a = _mm512_shuffle_i32x4(u[j], u[4 + j], 0x88);
     const __m512i b = _mm512_shuffle_i32x4(u[j], u[4 + j], 0xDD);
@@ -183,10 +170,9 @@ struct TripleLineTile {
                         ptrdiff_t destinationStep, bool streaming) {
     const TileEdges<3> edges{rows, columns, streaming};
     if (edges.whole()) {
-      if (streaming)
-        move<true>(source, destination, destinationStep, edges);
-      else
-        move<false>(source, destination, destinationStep, edges);
+      withStreaming(streaming, [&](auto stream) {
+        move<stream>(source, destination, destinationStep, edges);
+      });
     } else {
       move<false, false>(source, destination, destinationStep, edges);
     }
@@ -208,7 +194,7 @@ struct TripleLineTile {
       __m512i staged[16][4];
       for (size_t square = 0; square < 4; ++square) {
         __m512i lanes[16];
-        RAV_TRANSFORM_UNROLL
+        RAV_UNROLL
         for (size_t m = 0; m < 16; ++m) {
           const size_t row = 16 * square + m;
           const uint8_t* from = source.row(row) + 3 * firstColumn;
@@ -217,20 +203,16 @@ struct TripleLineTile {
                          : _mm512_setzero_si512();
         }
         transposeLanes32(lanes);
-        RAV_TRANSFORM_UNROLL
+        RAV_UNROLL
         for (size_t k = 0; k < 16; ++k) staged[k][square] = lanes[k];
       }
       for (size_t k = 0; k < stripColumns; ++k) {
-        uint8_t* to =
-            destination + static_cast<ptrdiff_t>(firstColumn + k) * destinationStep;
-        RAV_TRANSFORM_UNROLL
+        uint8_t* to = destination + static_cast<ptrdiff_t>(firstColumn + k) * destinationStep;
+        RAV_UNROLL
         for (size_t j = 0; j < 3; ++j) {
-          const __m512i line =
-              _mm512_permutex2var_epi8(staged[k][j], narrow[j], staged[k][j + 1]);
-          if (kWhole && kStream)
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(to + 64 * j), line);
-          else if (kWhole)
-            _mm512_storeu_si512(to + 64 * j, line);
+          const __m512i line = _mm512_permutex2var_epi8(staged[k][j], narrow[j], staged[k][j + 1]);
+          if (kWhole)
+            put<Avx512Vector>(to + 64 * j, line, kStream);
           else
             edges.put(to + 64 * j, j, line);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Compile-time tables and helpers for 1-bit rows: the first pixel of a row is the
-// most significant bit of its first byte.
+// Compile-time tables and helpers for 1-bit rows and 8 x 8 bit matrices: the
+// first pixel of a row is the most significant bit of its first byte.
 
 #include <array>
 #include <cstddef>
@@ -43,6 +43,26 @@ constexpr uint8_t leadingPixelsMask(size_t pixels) {
 // Writes the pixels of `value` selected by `mask` into `*target`, keeping the others.
 inline void mergeUnderMask(uint8_t* target, uint8_t value, uint8_t mask) {
   *target = static_cast<uint8_t>((*target & ~mask) | (value & mask));
+}
+
+// An 8 x 8 bit matrix, row m in byte 7 - m (row 0 most significant), column t in
+// bit 7 - t of each byte; returns its transpose in the same layout.
+inline uint64_t transposeBitMatrix(uint64_t matrix) {
+  uint64_t swap = (matrix ^ (matrix >> 7)) & 0x00AA00AA00AA00AAull;
+  matrix ^= swap ^ (swap << 7);
+  swap = (matrix ^ (matrix >> 14)) & 0x0000CCCC0000CCCCull;
+  matrix ^= swap ^ (swap << 14);
+  swap = (matrix ^ (matrix >> 28)) & 0x00000000F0F0F0F0ull;
+  matrix ^= swap ^ (swap << 28);
+  return matrix;
+}
+
+// Up to eight rows of one byte each, row m at source + m * step; missing rows are 0.
+inline uint64_t gatherBitMatrix(const uint8_t* source, ptrdiff_t step, size_t rows) {
+  uint64_t matrix = 0;
+  for (size_t m = 0; m < rows; ++m)
+    matrix |= static_cast<uint64_t>(source[static_cast<ptrdiff_t>(m) * step]) << (56 - 8 * m);
+  return matrix;
 }
 
 }  // namespace rav::transform

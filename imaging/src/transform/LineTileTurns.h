@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ByteKernels.h"
 #include "Streaming.h"
 
 namespace rav::transform {

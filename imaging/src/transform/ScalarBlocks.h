@@ -1,11 +1,16 @@
 #pragma once
 
-// Building blocks of the portable kernels (see ByteKernels.h and BitKernels.h for
-// their contracts), also used by the vector sets where a vector form would not
-// pay: one pixel, or one 8 x 8 bit matrix, at a time.
+// Building blocks of the portable kernels (see the quarter turns' and row
+// reversals' headers for their contracts), also used by the vector sets where
+// a vector form would not pay: one pixel, or one 8 x 8 bit matrix, at a time.
 
-#include "BitKernels.h"
-#include "ByteKernels.h"
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "BitTables.h"
+#include "ByteRowReversal.h"
+#include "Streaming.h"
 
 namespace rav::transform {
 

@@ -30,6 +30,27 @@ inline bool turnIsLarge(size_t destinationBytes) {
 // ordinary stores have cached would first have to flush it.
 constexpr size_t kLineBytes = 64;
 
+// Destination rows whose lines are written in one order while the rows follow
+// each other in the other (VerticalFlip writes each row backwards,
+// HorizontalFlip writes the rows bottom up) defeat the hardware's prefetchers
+// once a row spans many lines, and every store then waits for its line. Unless
+// streamed stores write them (a prefetched line would have to be flushed), the
+// 1-bit kernels fetch such rows about 4 KiB ahead (RowOrder.h: why the others
+// do not): this returns how many rows ahead, or `rows` for none.
+constexpr size_t kPrefetchedRowBytes = 1024;
+constexpr size_t kRowPrefetchBytes = 4096;
+
+inline size_t rowsToPrefetchAhead(size_t rowBytes, size_t rows, bool streaming) {
+  if (streaming || rowBytes < kPrefetchedRowBytes) return rows;
+  return rowBytes >= kRowPrefetchBytes ? 1 : kRowPrefetchBytes / rowBytes;
+}
+
+// Fetches the lines of a row by the prefetches of Lines (StreamingLines.h).
+template <class Lines>
+void prefetchRow(const uint8_t* row, size_t rowBytes) {
+  for (size_t line = 0; line < rowBytes; line += kLineBytes) Lines::prefetch(row + line);
+}
+
 // The inverse of an odd `value` modulo a power of two `modulus`.
 constexpr size_t inverseModulo(size_t value, size_t modulus) {
   size_t inverse = 1;

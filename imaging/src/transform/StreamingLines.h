@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "InstructionSets.h"
+#include "../cpu/TargetCode.h"
 #include "Streaming.h"
 
 namespace rav::transform {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Kernels for pixels of whole bytes (8 bpp: one byte, 24 bpp: three bytes), as
-// templates on the pixel's byte size and on the instruction set's building blocks:
+// Rotate90 and Rotate270 of pixels of whole bytes (8 and 24 bpp), as templates
+// on the pixel's byte size and on the instruction set's building blocks:
 //
 //   Tile:    static constexpr size_t kRows, kColumns;
 //            static void transpose(const uint8_t* source, ptrdiff_t sourceStep,
@@ -9,42 +9,17 @@
 //            Reads kRows rows of kColumns pixels, row l at source + l * sourceStep,
 //            and writes tile column k as kRows consecutive pixels at
 //            destination + k * destinationStep.
-//   Reverse: static size_t reverse(const uint8_t* source, uint8_t* destination,
-//                                  size_t pixels, UnitRange range, bool streaming);
-//            In a row of `pixels` pixels, writes destination pixels first .. end-1
-//            (end <= range.last, whole vectors) from source pixels
-//            pixels-1-first .. pixels-end, and returns end; the caller moves the
-//            rest. With `streaming` the range is whole lines (Streaming.h), which
-//            the vectors fill exactly and may stream.
-//            Optionally also
-//            static size_t reversePart(const uint8_t* source, uint8_t* destination,
-//                                      size_t pixels, size_t begin, size_t end);
-//            which writes destination pixels begin .. r-1 of such a row with
-//            ordinary stores and returns r (begin <= r <= end); the caller moves
-//            the pixels a policy leaves one at a time.
+//   Reverse: the row reversal of ByteRowReversal.h, for Rotate270's pieces.
 //   Lines:   the streaming stores and prefetches of StreamingLines.h.
-//
-// The reference mapping, with W = width and H = height (pixels, rows):
-//   Rotate90:      dst[W-1-c][r]     = src[r][c]
-//   Rotate270:     dst[c][H-1-r]     = src[r][c]
-//   Rotate180:     dst[H-1-r][W-1-c] = src[r][c]
-//   VerticalFlip:  dst[r][W-1-c]     = src[r][c]
-//   HorizontalFlip dst[H-1-r][c]     = src[r][c]
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
-#include "Kernels.h"
+#include "ByteRowReversal.h"
 #include "Streaming.h"
 
 namespace rav::transform {
-
-template <size_t PixelBytes>
-inline void copyPixel(const uint8_t* from, uint8_t* to) {
-  std::memcpy(to, from, PixelBytes);
-}
 
 // Source (r, c) -> destination row c (Rotate270) or W-1-c (Rotate90),
 // column H-1-r (Rotate270) or r (Rotate90).
@@ -110,51 +85,6 @@ void quarterTurnTiles(size_t width, size_t height, const uint8_t* source, uint8_
   quarterTurnPixels<PixelBytes, kRotate270>(
       width, height, source, destination,
       {tiledRowEnd, region.rowEnd, region.columnBegin, tiledColumnEnd});
-}
-
-// The pixels from `begin` on that the Reverse policy moves outside its range, if
-// it has a reversePart; returns where it stopped.
-template <class Reverse, class = void>
-struct HasReversePart : std::false_type {};
-template <class Reverse>
-struct HasReversePart<Reverse, std::void_t<decltype(&Reverse::reversePart)>> : std::true_type {};
-template <class Reverse>
-size_t reversedPart(const uint8_t* from, uint8_t* to, size_t pixels, size_t begin, size_t end) {
-  if constexpr (HasReversePart<Reverse>::value)
-    return Reverse::reversePart(from, to, pixels, begin, end);
-  else
-    return begin;
-}
-
-// One row of `pixels` pixels reversed into `to`: by vectors (when streaming,
-// over the whole lines of the destination row), the pixels before and after
-// them by the policy's reversePart or one at a time.
-template <size_t PixelBytes, class Reverse>
-void reverseRow(const uint8_t* from, uint8_t* to, size_t pixels, bool streaming) {
-  const auto movePixels = [&](size_t begin, size_t end) {
-    for (size_t column = reversedPart<Reverse>(from, to, pixels, begin, end); column < end;
-         ++column)
-      copyPixel<PixelBytes>(from + (pixels - 1 - column) * PixelBytes, to + column * PixelBytes);
-  };
-  const UnitRange range = streamedRange<PixelBytes>(to, pixels, streaming);
-  const size_t end = Reverse::reverse(from, to, pixels, range, streaming);
-  movePixels(0, range.first);
-  movePixels(end, pixels);
-}
-
-// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
-// pixels reversed. Rows follow each other without gaps, so Rotate180 reverses
-// all pixels as one row: narrow rows cost no more than wide ones.
-template <size_t PixelBytes, class Reverse, class Lines, bool kReverseRowOrder>
-void reverseRowsBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  const size_t pixels = kReverseRowOrder ? width * height : width;
-  const size_t rows = kReverseRowOrder ? 1 : height;
-  const size_t rowBytes = pixels * PixelBytes;
-  const bool streaming = streams(rowBytes * rows);
-  for (size_t row = 0; row < rows; ++row)
-    reverseRow<PixelBytes, Reverse>(source + row * rowBytes, destination + row * rowBytes, pixels,
-                                    streaming);
-  if (streaming) Lines::fence();
 }
 
 // The block sizes of the quarter turns, in source rows and columns: each block
@@ -254,32 +184,6 @@ void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_
   for (const Region& strip : strips)
     quarterTurnTiles<PixelBytes, Tile, kRotate270>(width, height, source, destination, strip);
   if (streaming) Lines::fence();
-}
-
-// HorizontalFlip: each row copied whole into the mirrored row.
-template <size_t PixelBytes, class Lines>
-void reverseRowOrderBytes(size_t width, size_t height, const uint8_t* source,
-                          uint8_t* destination) {
-  const size_t rowBytes = width * PixelBytes;
-  const bool streaming = streams(rowBytes * height);
-  for (size_t row = 0; row < height; ++row) {
-    uint8_t* to = destination + (height - 1 - row) * rowBytes;
-    if (streaming)
-      Lines::stream(to, source + row * rowBytes, rowBytes);
-    else
-      std::memcpy(to, source + row * rowBytes, rowBytes);
-  }
-  if (streaming) Lines::fence();
-}
-
-// The five byte-pixel kernels of one instruction set.
-template <size_t PixelBytes, class Tile, class Reverse, class Lines>
-constexpr DepthKernels byteKernels() {
-  return {&quarterTurnBytes<PixelBytes, Tile, Reverse, Lines, false>,
-          &reverseRowsBytes<PixelBytes, Reverse, Lines, true>,
-          &quarterTurnBytes<PixelBytes, Tile, Reverse, Lines, true>,
-          &reverseRowsBytes<PixelBytes, Reverse, Lines, false>,
-          &reverseRowOrderBytes<PixelBytes, Lines>};
 }
 
 }  // namespace rav::transform

@@ -1,6 +1,7 @@
 #pragma once
 
-// Kernels for 1-bit pixels, as templates on the instruction set's building blocks:
+// Rotate90 and Rotate270 of 1-bit pixels, as templates on the instruction
+// set's building blocks:
 //
 //   Tile:    static constexpr size_t kRows, kBytes;   (kRows a multiple of 8)
 //            and optionally kBlockRows, kBlockBytes (the quarter turns' blocks,
@@ -18,22 +19,11 @@
 //                                        ptrdiff_t destinationStep, size_t count);
 //            the same for `count` tiles one below the other, tile k's lanes
 //            and bytes k * kRows lanes and k * kRows / 8 bytes further.
-//   Reverse: static size_t reverse(const uint8_t* source, uint8_t* destination,
-//                                  size_t bytes, unsigned shift, UnitRange range,
-//                                  bool streaming);
-//            For a row of `bytes` bytes whose last byte holds `shift` padding bits,
-//            writes destination bytes first .. end-1 (end <= range.last, whole
-//            vectors) and returns end. Destination byte k is the bit-reversed
-//            byte n = bytes-1-k of the source shifted right by `shift` bits across
-//            bytes: (src[n] >> shift) | (src[n-1] << (8 - shift)). The range never
-//            holds the merged last byte of a row with padding. With `streaming`
-//            it is whole lines (Streaming.h), which the vectors fill exactly and
-//            may stream. kBytes: the bytes of one vector (0 for none).
 //   Lines:   the streaming stores of StreamingLines.h.
 //
-// The reference mapping is that of the byte kernels, one bit per pixel; the
-// padding bits at the end of every destination row keep their values, and the
-// source's padding bits never reach the destination.
+// The reference mapping is that of the byte kernels (ByteRowReversal.h), one
+// bit per pixel; the padding bits at the end of every destination row keep
+// their values, and the source's padding bits never reach the destination.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,30 +31,9 @@
 #include <type_traits>
 
 #include "BitTables.h"
-#include "Kernels.h"
 #include "Streaming.h"
 
 namespace rav::transform {
-
-// An 8 x 8 bit matrix, row m in byte 7 - m (row 0 most significant), column t in
-// bit 7 - t of each byte; returns its transpose in the same layout.
-inline uint64_t transposeBitMatrix(uint64_t matrix) {
-  uint64_t swap = (matrix ^ (matrix >> 7)) & 0x00AA00AA00AA00AAull;
-  matrix ^= swap ^ (swap << 7);
-  swap = (matrix ^ (matrix >> 14)) & 0x0000CCCC0000CCCCull;
-  matrix ^= swap ^ (swap << 14);
-  swap = (matrix ^ (matrix >> 28)) & 0x00000000F0F0F0F0ull;
-  matrix ^= swap ^ (swap << 28);
-  return matrix;
-}
-
-// Up to eight rows of one byte each, row m at source + m * step; missing rows are 0.
-inline uint64_t gatherBitMatrix(const uint8_t* source, ptrdiff_t step, size_t rows) {
-  uint64_t matrix = 0;
-  for (size_t m = 0; m < rows; ++m)
-    matrix |= static_cast<uint64_t>(source[static_cast<ptrdiff_t>(m) * step]) << (56 - 8 * m);
-  return matrix;
-}
 
 // Source row of destination pixel j, destination row of source column c.
 template <bool kRotate270>
@@ -252,160 +221,6 @@ template <class Tile, class Lines, bool kRotate270>
 void quarterTurnBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   quarterTurnBitRegion<Tile, Lines, kRotate270>(width, height, source, destination,
                                                 {0, height, 0, bitRowBytes(width)});
-}
-
-// Destination bytes [begin, end) of a reversed row (see Reverse above), eight at
-// a time as one big-endian word, then one at a time; none of them is the merged
-// last byte.
-inline void reverseBitBytes(const uint8_t* from, uint8_t* to, size_t rowBytes, unsigned shift,
-                            size_t begin, size_t end) {
-  size_t byte = begin;
-  for (; byte + 8 <= end; byte += 8) {
-    // Destination bytes byte .. byte + 7 are the bit-reversed bytes of the
-    // shifted word, lowest first.
-    const uint8_t* word = from + (rowBytes - 8 - byte);
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits = bits << 8 | word[i];
-    if (shift != 0) bits = bits >> shift | static_cast<uint64_t>(word[-1]) << (64 - shift);
-    bits = reverseBitsInEachByte(bits);
-    for (int i = 0; i < 8; ++i) to[byte + i] = static_cast<uint8_t>(bits >> (8 * i));
-  }
-  for (; byte < end; ++byte) {
-    const size_t index = rowBytes - 1 - byte;
-    unsigned shifted = from[index] >> shift;
-    if (shift != 0) shifted |= (from[index - 1] << (8 - shift)) & 0xFFu;
-    to[byte] = kReversedBits[shifted];
-  }
-}
-
-// Destination rows whose lines are written in one order while the rows follow
-// each other in the other (VerticalFlip writes each row backwards, HorizontalFlip
-// writes the rows bottom up) defeat the hardware's prefetchers once a row spans
-// many lines, and every store then waits for its line. Unless streamed stores
-// write them (a prefetched line would have to be flushed), such rows are fetched
-// about 4 KiB ahead: this returns how many rows ahead, or `rows` for none.
-constexpr size_t kPrefetchedRowBytes = 1024;
-constexpr size_t kRowPrefetchBytes = 4096;
-
-inline size_t rowsToPrefetchAhead(size_t rowBytes, size_t rows, bool streaming) {
-  if (streaming || rowBytes < kPrefetchedRowBytes) return rows;
-  return rowBytes >= kRowPrefetchBytes ? 1 : kRowPrefetchBytes / rowBytes;
-}
-
-template <class Lines>
-void prefetchRow(const uint8_t* row, size_t rowBytes) {
-  for (size_t line = 0; line < rowBytes; line += kLineBytes) Lines::prefetch(row + line);
-}
-
-// VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
-// bits reversed. Reversing the row's bytes and the bits in each byte puts the
-// source's padding bits first; shifting by their count drops them, and the last
-// destination byte is merged under the mask of its pixels. Rotate180 of rows
-// without padding reverses all rows as one: narrow rows cost no more than wide
-// ones.
-template <class Reverse, class Lines, bool kReverseRowOrder>
-void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  const bool asOneRow = kReverseRowOrder && width % 8 == 0;
-  const size_t rowBytes = bitRowBytes(width) * (asOneRow ? height : 1);
-  const size_t rows = asOneRow ? 1 : height;
-  const unsigned shift = static_cast<unsigned>(8 * bitRowBytes(width) - width);
-  const bool streaming = streams(rowBytes * rows);
-  const size_t ahead = kReverseRowOrder ? rows : rowsToPrefetchAhead(rowBytes, rows, streaming);
-  // With a shift every byte also needs the one before it, which the first source
-  // byte (the last destination byte) does not have.
-  const size_t wholeBytes = shift == 0 ? rowBytes : rowBytes - 1;
-  for (size_t row = 0; row < rows; ++row) {
-    const uint8_t* from = source + row * rowBytes;
-    uint8_t* to = destination + (kReverseRowOrder ? rows - 1 - row : row) * rowBytes;
-    if (row + ahead < rows) prefetchRow<Lines>(to + ahead * rowBytes, rowBytes);
-    const UnitRange range = streamedRange<1>(to, wholeBytes, streaming);
-    const size_t end = Reverse::reverse(from, to, rowBytes, shift, range, streaming);
-    reverseBitBytes(from, to, rowBytes, shift, 0, range.first);
-    // Without streaming, the bytes after the whole vectors are one more vector
-    // ending at the last whole byte, which rewrites some bytes with the same
-    // values: a row's tail then costs no more than a vector.
-    if (Reverse::kBytes > 0 && !streaming && end < wholeBytes && wholeBytes >= Reverse::kBytes)
-      Reverse::reverse(from, to, rowBytes, shift, {wholeBytes - Reverse::kBytes, wholeBytes},
-                       false);
-    else
-      reverseBitBytes(from, to, rowBytes, shift, end, wholeBytes);
-    if (shift != 0)
-      mergeUnderMask(to + wholeBytes, kReversedBits[from[0] >> shift],
-                     leadingPixelsMask(8 - shift));
-  }
-  if (streaming) Lines::fence();
-}
-
-// Copies of a row's whole bytes for HorizontalFlip: by memcpy; as two moves of
-// kBytes each, bytes [0, kBytes) and [bytes - kBytes, bytes), for runs of
-// kBytes to 2 * kBytes bytes; streamed by Lines.
-struct WholeCopy {
-  void operator()(uint8_t* to, const uint8_t* from, size_t bytes) const {
-    std::memcpy(to, from, bytes);
-  }
-};
-template <size_t kBytes>
-struct OverlappingCopy {
-  void operator()(uint8_t* to, const uint8_t* from, size_t bytes) const {
-    std::memcpy(to, from, kBytes);
-    std::memcpy(to + bytes - kBytes, from + bytes - kBytes, kBytes);
-  }
-};
-template <class Lines>
-struct StreamedCopy {
-  void operator()(uint8_t* to, const uint8_t* from, size_t bytes) const {
-    Lines::stream(to, from, bytes);
-  }
-};
-
-// HorizontalFlip with each row's whole bytes copied by `copy` into the mirrored
-// row, its last partial byte merged so that the destination's padding bits are
-// kept.
-template <class Lines, class Copy>
-void copyRowsReversed(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
-                      Copy copy) {
-  const size_t rowBytes = bitRowBytes(width);
-  const size_t wholeBytes = width / 8;
-  const size_t lastPixels = width % 8;
-  const size_t ahead = rowsToPrefetchAhead(rowBytes, height, streams(rowBytes * height));
-  for (size_t row = 0; row < height; ++row) {
-    const uint8_t* from = source + row * rowBytes;
-    uint8_t* to = destination + (height - 1 - row) * rowBytes;
-    if (row + ahead < height) prefetchRow<Lines>(to - ahead * rowBytes, rowBytes);
-    copy(to, from, wholeBytes);
-    if (lastPixels != 0)
-      mergeUnderMask(to + wholeBytes, from[wholeBytes], leadingPixelsMask(lastPixels));
-  }
-}
-
-// HorizontalFlip. Rows of 4 to 64 whole bytes are copied as two moves of a
-// fixed size each, chosen once: for narrow rows a call of memcpy per row would
-// cost more than the copy.
-template <class Lines>
-void reverseRowOrderBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
-  const size_t wholeBytes = width / 8;
-  if (streams(bitRowBytes(width) * height)) {
-    copyRowsReversed<Lines>(width, height, source, destination, StreamedCopy<Lines>{});
-    Lines::fence();
-  } else if (wholeBytes > 64 || wholeBytes < 4) {
-    copyRowsReversed<Lines>(width, height, source, destination, WholeCopy{});
-  } else if (wholeBytes >= 32) {
-    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<32>{});
-  } else if (wholeBytes >= 16) {
-    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<16>{});
-  } else if (wholeBytes >= 8) {
-    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<8>{});
-  } else {
-    copyRowsReversed<Lines>(width, height, source, destination, OverlappingCopy<4>{});
-  }
-}
-
-// The five 1-bit kernels of one instruction set.
-template <class Tile, class Reverse, class Lines>
-constexpr DepthKernels bitKernels() {
-  return {&quarterTurnBits<Tile, Lines, false>, &reverseRowsBits<Reverse, Lines, true>,
-          &quarterTurnBits<Tile, Lines, true>, &reverseRowsBits<Reverse, Lines, false>,
-          &reverseRowOrderBits<Lines>};
 }
 
 }  // namespace rav::transform

@@ -1,0 +1,138 @@
+// Vector building blocks shared by the SSE2, AVX2 and AVX-512 kernels, written
+// once over a vector policy and included by each set's table file inside its
+// own anonymous namespace, so that they are compiled for that set's target:
+//
+//   struct Vector {
+//     using Type = ...;                          // the vector register type
+//     static constexpr size_t kBytes;
+//     static Type load(const uint8_t*);          // unaligned
+//     static void store(uint8_t*, Type);         // unaligned
+//     static void stream(uint8_t*, Type);        // past the caches, aligned
+//     static Type reverseBytes(Type);
+//     static Type reverseBitsInBytes(Type);
+//     static Type interleaveLow(Type, Type);     // unpacklo_epi8 per 128 bits
+//     static Type interleaveHigh(Type, Type);    // unpackhi_epi8 per 128 bits
+//     static Type broadcast(uint8_t);            // the byte in every byte
+//     static Type bitAnd(Type, Type);
+//     static Type bitOr(Type, Type);
+//     static Type shiftWordsRight(Type, __m128i bits);  // each 16-bit lane (srl_epi16)
+//     static Type shiftWordsLeft(Type, __m128i bits);   // each 16-bit lane (sll_epi16)
+//   };
+//
+// The includer has already included <type_traits>, Streaming.h and the row
+// reversals' headers (ByteRowReversal.h, BitRowReversal.h), whose contracts
+// these blocks fulfil; this file includes nothing itself.
+
+// Stores a vector, streamed past the caches when `streamed`.
+template <class Vector>
+inline void put(uint8_t* to, typename Vector::Type value, bool streamed) {
+  if (streamed)
+    Vector::stream(to, value);
+  else
+    Vector::store(to, value);
+}
+
+// Calls run(std::true_type) when `streaming`, run(std::false_type) otherwise:
+// a kernel that streams and one that stores, chosen once per call.
+template <class Run>
+inline auto withStreaming(bool streaming, Run run) {
+  return streaming ? run(std::true_type{}) : run(std::false_type{});
+}
+
+// The bytes of a vector shifted right by 1..7 bits, the low bits of the byte
+// before each moving in at the top (`before`: the vector one byte earlier).
+// Bytes shift only within 16-bit lanes; the masks drop what crosses a byte.
+template <class Vector>
+class BitShift {
+ public:
+  using Type = typename Vector::Type;
+  explicit BitShift(unsigned shift)
+      : right_(_mm_cvtsi32_si128(static_cast<int>(shift))),
+        left_(_mm_cvtsi32_si128(static_cast<int>(8 - shift))),
+        keepRight_(Vector::broadcast(static_cast<uint8_t>(0xFFu >> shift))),
+        keepLeft_(Vector::broadcast(static_cast<uint8_t>((0xFFu << (8 - shift)) & 0xFFu))) {}
+  Type apply(Type at, Type before) const {
+    return Vector::bitOr(Vector::bitAnd(Vector::shiftWordsRight(at, right_), keepRight_),
+                         Vector::bitAnd(Vector::shiftWordsLeft(before, left_), keepLeft_));
+  }
+
+ private:
+  __m128i right_, left_;
+  Type keepRight_, keepLeft_;
+};
+
+// Transposes the 16 x 16 byte matrix held as rows[0..15] (in each 128-bit half
+// of the rows, for wider vectors). Each round interleaves row i with row i + 8,
+// which rotates the 8-bit index (row, column) of every byte left by one bit;
+// after four rounds row and column have changed places.
+template <class Vector>
+inline void transposeByteSquares(typename Vector::Type* rows) {
+  RAV_UNROLL
+  for (int round = 0; round < 4; ++round) {
+    typename Vector::Type next[16];
+    RAV_UNROLL
+    for (int i = 0; i < 8; ++i) {
+      next[2 * i] = Vector::interleaveLow(rows[i], rows[i + 8]);
+      next[2 * i + 1] = Vector::interleaveHigh(rows[i], rows[i + 8]);
+    }
+    RAV_UNROLL
+    for (int i = 0; i < 16; ++i) rows[i] = next[i];
+  }
+}
+
+// The vectors of reversed rows, taken from the end of the destination range so
+// that the source is read forwards, as the hardware prefetches best.
+template <class Vector, bool kStream>
+size_t reversePixelRun(const uint8_t* source, uint8_t* destination, size_t pixels,
+                       UnitRange range) {
+  constexpr size_t kWidth = Vector::kBytes;
+  const size_t end = range.first + (range.last - range.first) / kWidth * kWidth;
+  for (size_t chunk = end; chunk > range.first; chunk -= kWidth)
+    put<Vector>(destination + chunk - kWidth,
+                Vector::reverseBytes(Vector::load(source + pixels - chunk)), kStream);
+  return end;
+}
+
+template <class Vector, bool kStream>
+size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift,
+                     UnitRange range) {
+  constexpr size_t kWidth = Vector::kBytes;
+  const size_t end = range.first + (range.last - range.first) / kWidth * kWidth;
+  if (shift == 0) {
+    for (size_t chunk = end; chunk > range.first; chunk -= kWidth)
+      put<Vector>(
+          destination + chunk - kWidth,
+          Vector::reverseBitsInBytes(Vector::reverseBytes(Vector::load(source + bytes - chunk))),
+          kStream);
+    return end;
+  }
+  // Each vector also reads the byte before it; the range ends before the last
+  // destination byte, whose source byte has none.
+  const BitShift<Vector> shifted(shift);
+  for (size_t chunk = end; chunk > range.first; chunk -= kWidth) {
+    const uint8_t* from = source + bytes - chunk;
+    put<Vector>(destination + chunk - kWidth,
+                Vector::reverseBitsInBytes(Vector::reverseBytes(
+                    shifted.apply(Vector::load(from), Vector::load(from - 1)))),
+                kStream);
+  }
+  return end;
+}
+
+// The Reverse blocks of ByteRowReversal.h (8-bit pixels) and BitRowReversal.h.
+template <class Vector>
+struct VectorRowReverse {
+  static constexpr size_t kBytes = Vector::kBytes;
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
+                        bool streaming) {
+    return withStreaming(streaming, [&](auto stream) {
+      return reversePixelRun<Vector, stream>(source, destination, pixels, range);
+    });
+  }
+  static size_t reverse(const uint8_t* source, uint8_t* destination, size_t bytes, unsigned shift,
+                        UnitRange range, bool streaming) {
+    return withStreaming(streaming, [&](auto stream) {
+      return reverseBitRun<Vector, stream>(source, destination, bytes, shift, range);
+    });
+  }
+};
