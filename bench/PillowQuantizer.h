@@ -3,7 +3,7 @@
 // Pillow's Floyd-Steinberg quantize as a contender of Convert: one
 // /usr/bin/python3 process, started once, that quantizes the image to the
 // palette each time it is asked, so that its rounds can alternate with
-// Convert's in the same minutes. Linux only, like the benchmarks.
+// Convert's in the same minutes. On Linux; a Windows build has none.
 
 #include <rav_Transform/ColorMath.h>
 #include <sys/types.h>

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "InstructionSetChoice.h"
 #include "transform/Kernels.h"
 
 #if RAV_BENCH_OPENCV
@@ -37,18 +38,10 @@
 
 namespace {
 
+using bench::NamedSet;
 using rav::transform::DepthKernels;
 using rav::transform::InstructionSet;
 using rav::transform::Kernel;
-
-struct NamedSet {
-  const char* name;
-  InstructionSet set;
-};
-const NamedSet kSets[] = {{"scalar", InstructionSet::Scalar},
-                          {"sse2", InstructionSet::Sse2},
-                          {"avx2", InstructionSet::Avx2},
-                          {"avx512", InstructionSet::Avx512}};
 
 enum class Kind { kQuarterTurn, kWithinRows, kRowOrder };
 
@@ -287,47 +280,21 @@ void printTable(const std::vector<NamedSet>& sets) {
   std::printf("%d target(s) missed\n", missed);
 }
 
-// The sets that --isa names and the processor runs (a set it cannot run is
-// said and left out); false for a name that is no set.
-bool chooseSets(const std::string& wanted, std::vector<NamedSet>& sets) {
-  if (wanted.empty()) {
-    const InstructionSet fastest = rav::transform::fastestInstructionSet();
-    for (const NamedSet& named : kSets)
-      if (named.set == fastest) sets.push_back(named);
-    return true;
-  }
-  bool known = false;
-  for (const NamedSet& named : kSets) {
-    if (wanted != "all" && wanted != named.name) continue;
-    known = true;
-    if (rav::transform::isAvailable(named.set))
-      sets.push_back(named);
-    else
-      std::printf("%s kernels: not available on this processor or in this build\n", named.name);
-  }
-  return known;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string isa = bench::takeIsaOption(argc, argv);
   bool tableOnly = false;
-  const char* isa = "";
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--table-only") == 0)
       tableOnly = true;
-    else if (std::strncmp(argv[i], "--isa=", 6) == 0)
-      isa = argv[i] + 6;
     else
       argv[kept++] = argv[i];
   }
   argc = kept;
   std::vector<NamedSet> sets;
-  if (!chooseSets(isa, sets)) {
-    std::fprintf(stderr, "--isa takes scalar, sse2, avx2, avx512 or all, not \"%s\"\n", isa);
-    return 2;
-  }
+  if (!bench::chooseSets(isa, rav::transform::isAvailable, sets)) return 2;
   registerAll(sets);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -10,7 +10,12 @@
 // 32..223 and the uniform 3-3-2 palette, and uniform noise with a random
 // palette (whose errors drift outside 0..255, so the exact search runs often),
 // each of 5 rounds from fresh starting errors, Convert's and Pillow's rounds
-// alternating, the median taken.
+// alternating, the median taken. Convert runs there on each instruction set's
+// palette kernels (--isa scalar|sse2|avx2|avx512|all, through the internal
+// tables as the tests reach them; by default the fastest), one row per set:
+// the colour table built by the set's block kernel, the pixels outside 0..255
+// searched by its exact and scored searches. Convert2RGB reads the table
+// alone, the same table on every set: it is timed once, through the class.
 
 #include <benchmark/benchmark.h>
 #include <rav_Transform/ColorMath.h>
@@ -29,12 +34,20 @@
 #include "ColorMathPalettes.h"
 #include "ColorMathReference.h"
 #include "ImageConvertorReference.h"
+#include "InstructionSetChoice.h"
 #include "PillowQuantizer.h"
+#include "convertor/ErrorDiffusion.h"
+#include "convertor/IndexedLookup.h"
+#include "palette/ColorTable.h"
+#include "palette/ColorTableKey.h"
+#include "palette/PaletteKernels.h"
 
 namespace {
 
 using palettes::Palette;
 using Output = reference::Output;
+using bench::NamedSet;
+using rav::palette::InstructionSet;
 
 struct NamedPalette {
   const char* name;
@@ -118,58 +131,6 @@ double timeOneConvert(CImageConvertor& convertor, std::vector<unsigned char>& so
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double megapixelsPerSecond(double seconds) {
-  return kSide * double{kSide} / seconds / 1e6;
-}
-
-// Convert, Convert2RGB and Pillow alternate round by round, so that the ratio
-// compares them in the same minutes: the machine's speed may change between
-// rounds, and a ratio of rates measured minutes apart would show that instead.
-void printPillowTable() {
-  struct Case {
-    const char* name;
-    std::vector<unsigned char> image;
-    Palette palette;
-    double target;
-  };
-  const Case cases[] = {{"gradient, 3-3-2", noisyGradient(), palettes::uniform332(), 1.5},
-                        {"noise, random palette", uniformNoise(), palettes::random(3), 1.25}};
-  std::printf(
-      "\nConvert against Pillow's Floyd-Steinberg quantize (Mpixel/s, median of %d rounds in\n"
-      "which the three alternate; the ratio is the median of the rounds' ratios):\n",
-      kRounds);
-  std::printf("%-24s %10s %12s %10s %8s %10s\n", "image", "Convert", "Convert2RGB", "Pillow",
-              "ratio", "target");
-  for (const Case& c : cases) {
-    Palette palette = c.palette;
-    CImageConvertor convertor;
-    convertor.Create(palette.data(), kSide);
-    std::vector<unsigned char> source = c.image;
-    std::vector<unsigned char> indices(size_t{kSide} * kSide), colors(3 * size_t{kSide} * kSide);
-    PillowQuantizer pillow(c.image, kSide, c.palette);
-    std::vector<double> convert, toRgb, quantize, ratios;
-    for (int round = 0; round < kRounds; ++round) {
-      convert.push_back(timeOneConvert(convertor, source, indices, Output::Index));
-      toRgb.push_back(timeOneConvert(convertor, source, colors, Output::Rgb));
-      const double seconds = pillow.timeOneRound();
-      if (seconds > 0) {
-        quantize.push_back(seconds);
-        ratios.push_back(seconds / convert.back());
-      }
-    }
-    const double rate = megapixelsPerSecond(median(convert));
-    const double rgbRate = megapixelsPerSecond(median(toRgb));
-    if (quantize.size() != static_cast<size_t>(kRounds)) {
-      std::printf("%-24s %10.1f %12.1f %10s\n", c.name, rate, rgbRate, "(no PIL)");
-      continue;
-    }
-    const double ratio = median(ratios);
-    std::printf("%-24s %10.1f %12.1f %10.1f %7.2fx %s%g\n", c.name, rate, rgbRate,
-                megapixelsPerSecond(median(quantize)), ratio, ratio >= c.target ? ">=" : "MISSED ",
-                c.target);
-  }
-}
-
 reference::ErrorRows randomErrors(uint32_t width) {
   reference::ErrorRows errors;
   errors.rowEntries = size_t{width} + 2;
@@ -178,6 +139,99 @@ reference::ErrorRows randomErrors(uint32_t width) {
     for (int32_t& e : row) e = (20 * (std::rand() % 32768)) / 32767 - 10;
   }
   return errors;
+}
+
+// Convert of one image through one instruction set's palette kernels, as
+// CImageConvertor runs it on the fastest set: the colour table built by the
+// set's block kernel, fresh random starting errors for every conversion.
+class SetConverter {
+ public:
+  SetConverter(const rav::palette::PaletteKernels& kernels, const Palette& palette)
+      : kernels_(kernels), palette_(palette), table_(rav::palette::kColorTableSize) {
+    rav::palette::buildColorTable(palette_.data(), table_.data(), kernels_.nearestInBlock);
+  }
+
+  // Seconds of one Convert of the whole image.
+  double timeOne(const std::vector<unsigned char>& source, std::vector<unsigned char>& indices) {
+    reference::ErrorRows errors = randomErrors(kSide);
+    const rav::convertor::ErrorRows rows = {
+        {errors.channel[0].data() + 1, errors.channel[1].data() + 1, errors.channel[2].data() + 1}};
+    const auto start = std::chrono::steady_clock::now();
+    rav::palette::OutOfRangeSearch outOfRange(palette_.data(), kernels_.nearestByScore);
+    rav::convertor::diffuseRows<1>(
+        rows, kSide, 0, kSide, source.data(), indices.data(), palette_.data(),
+        rav::convertor::indexedLookup(table_.data(), palette_.data(), kernels_, outOfRange));
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  const rav::palette::PaletteKernels& kernels_;
+  Palette palette_;
+  std::vector<unsigned char> table_;
+};
+
+double megapixelsPerSecond(double seconds) {
+  return kSide * double{kSide} / seconds / 1e6;
+}
+
+// Convert on each set, Convert2RGB and Pillow alternate round by round, so
+// that the ratios compare them in the same minutes: the machine's speed may
+// change between rounds, and a ratio of rates measured minutes apart would
+// show that instead. The targets: with AVX2, 1.5 on the gradient and 1.25 on
+// the noise; without, 1.25 and 1.0.
+void printPillowTable(const std::vector<NamedSet>& sets) {
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> image;
+    Palette palette;
+    double wideTarget, narrowTarget;
+  };
+  const Case cases[] = {{"gradient, 3-3-2", noisyGradient(), palettes::uniform332(), 1.5, 1.25},
+                        {"noise, random palette", uniformNoise(), palettes::random(3), 1.25, 1.0}};
+  std::printf(
+      "\nConvert against Pillow's Floyd-Steinberg quantize (Mpixel/s, median of %d rounds in\n"
+      "which they alternate; the ratio is the median of the rounds' ratios):\n",
+      kRounds);
+  std::printf("%-24s %-7s %10s %12s %10s %8s %10s\n", "image", "set", "Convert", "Convert2RGB",
+              "Pillow", "ratio", "target");
+  for (const Case& c : cases) {
+    Palette palette = c.palette;
+    CImageConvertor convertor;
+    convertor.Create(palette.data(), kSide);
+    std::vector<unsigned char> source = c.image;
+    std::vector<unsigned char> indices(size_t{kSide} * kSide), colors(3 * size_t{kSide} * kSide);
+    PillowQuantizer pillow(c.image, kSide, c.palette);
+    std::vector<SetConverter> converters;
+    for (const NamedSet& named : sets)
+      converters.emplace_back(rav::palette::paletteKernels(named.set), c.palette);
+    std::vector<std::vector<double>> convert(sets.size()), ratios(sets.size());
+    std::vector<double> toRgb, quantize;
+    for (int round = 0; round < kRounds; ++round) {
+      for (size_t k = 0; k < sets.size(); ++k)
+        convert[k].push_back(converters[k].timeOne(source, indices));
+      toRgb.push_back(timeOneConvert(convertor, source, colors, Output::Rgb));
+      const double seconds = pillow.timeOneRound();
+      if (seconds <= 0) continue;
+      quantize.push_back(seconds);
+      for (size_t k = 0; k < sets.size(); ++k) ratios[k].push_back(seconds / convert[k].back());
+    }
+    const double rgbRate = megapixelsPerSecond(median(toRgb));
+    for (size_t k = 0; k < sets.size(); ++k) {
+      const double rate = megapixelsPerSecond(median(convert[k]));
+      if (quantize.size() != static_cast<size_t>(kRounds)) {
+        std::printf("%-24s %-7s %10.1f %12.1f %10s\n", c.name, sets[k].name, rate, rgbRate,
+                    "(no PIL)");
+        continue;
+      }
+      const bool wide = sets[k].set == InstructionSet::Avx2 || sets[k].set == InstructionSet::Avx512;
+      const double target = wide ? c.wideTarget : c.narrowTarget;
+      const double ratio = median(ratios[k]);
+      std::printf("%-24s %-7s %10.1f %12.1f %10.1f %7.2fx %s%g\n", c.name, sets[k].name, rate,
+                  rgbRate, megapixelsPerSecond(median(quantize)), ratio,
+                  ratio >= target ? ">=" : "MISSED ", target);
+    }
+  }
 }
 
 void setPixelRate(benchmark::State& state) {
@@ -282,6 +336,9 @@ class TimeKeepingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string isa = bench::takeIsaOption(argc, argv);
+  std::vector<NamedSet> sets;
+  if (!bench::chooseSets(isa, rav::palette::isAvailable, sets)) return 2;
   registerAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -311,7 +368,7 @@ int main(int argc, char** argv) {
     }
     printRow(name, "Straightforward" + name, 1.75, rates);
   }
-  printPillowTable();
+  printPillowTable(sets);
   benchmark::Shutdown();
   return 0;
 }

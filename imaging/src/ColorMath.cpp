@@ -5,7 +5,6 @@
 
 #include "palette/ColorTable.h"
 #include "palette/ColorTableKey.h"
-#include "palette/ExactSearch.h"
 #include "palette/PaletteKernels.h"
 
 namespace {
@@ -54,12 +53,7 @@ RGBQUAD CColorMath::operator[](int index) {
   return m_palette[index];
 }
 
-// The scalar search's answer for every colour (see ExactSearch.h); the vector
-// search gives the same where no sum can wrap, faster.
 unsigned char CColorMath::GetNearestColor2(int red, int green, int blue) {
-  const rav::palette::ExactSearch search =
-      rav::palette::withinNoWrapRange(red, green, blue)
-          ? rav::palette::fastestPaletteKernels().nearestEntry
-          : rav::palette::nearestEntryScalar;
-  return search(m_palette, red, green, blue);
+  return rav::palette::nearestExact(rav::palette::fastestPaletteKernels(), m_palette, red, green,
+                                    blue);
 }

@@ -5,10 +5,9 @@
 #include <ctime>
 #include <new>
 
-#include "CompilerHints.h"
 #include "convertor/ErrorDiffusion.h"
+#include "convertor/IndexedLookup.h"
 #include "palette/ColorTableKey.h"
-#include "palette/OutOfRangeSearch.h"
 
 namespace {
 
@@ -80,25 +79,10 @@ void CImageConvertor::ResetErrors() {
 uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
                                   unsigned char* destination) {
   if (destination == nullptr || source == nullptr || m_width == 0) return m_width * rows;
-  const unsigned char* table = m_colorMath.m_colorTable;
-  rav::palette::OutOfRangeSearch outOfRange(m_colorMath.m_palette);
-  // The table when all three targets lie in 0..255, else the exact search.
-  const auto lookup = [this, table, &outOfRange](int32_t red, int32_t green,
-                                                 int32_t blue) -> size_t {
-    if (rav::palette::inByteRange(red, green, blue)) {
-      return rav::palette::tableEntry(table, red, green, blue);
-    }
-    // The table's answer for the clamped colour is most often the search's:
-    // the next pixels go on with it while the search runs, and start again
-    // from this one only where the two differ.
-    if (outOfRange.covers(red, green, blue)) {
-      const size_t guess = table[rav::palette::clampedColorTableKey(red, green, blue)];
-      const size_t exact = outOfRange.nearest(red, green, blue);
-      if (rav::seldom(exact != guess)) return exact;
-      return rav::opaque(guess);
-    }
-    return m_colorMath.GetNearestColor2(red, green, blue);
-  };
+  const rav::palette::PaletteKernels& kernels = rav::palette::fastestPaletteKernels();
+  rav::palette::OutOfRangeSearch outOfRange(m_colorMath.m_palette, kernels.nearestByScore);
+  const auto lookup = rav::convertor::indexedLookup(m_colorMath.m_colorTable,
+                                                    m_colorMath.m_palette, kernels, outOfRange);
   rav::convertor::diffuseRows<1>({{m_redErrors, m_greenErrors, m_blueErrors}}, m_width,
                                  m_rowCounter, rows, source, destination, m_colorMath.m_palette,
                                  lookup);

@@ -5,18 +5,19 @@
 #include <cstdint>
 
 #include "Candidates.h"
-#include "PaletteKernels.h"
+#include "ScoredSearch.h"
 
 namespace rav::palette {
 
-// The scored search over one palette during one conversion, for the colours
+// A scored search over one palette during one conversion, for the colours
 // outside 0..255 it covers. The entries' terms are prepared on the first one.
 class OutOfRangeSearch {
  public:
-  explicit OutOfRangeSearch(const RGBQUAD* palette)
-      : m_palette(palette), m_scored(fastestPaletteKernels().nearestByScore) {}
+  // `scored` may be null: then no colour is covered.
+  OutOfRangeSearch(const RGBQUAD* palette, ScoredSearch scored)
+      : m_palette(palette), m_scored(scored) {}
 
-  // Whether the scored search runs on this processor and takes the colour.
+  // Whether there is a scored search and it takes the colour.
   bool covers(int32_t red, int32_t green, int32_t blue) const {
     return m_scored != nullptr && withinScoredRange(red, green, blue);
   }

@@ -34,4 +34,13 @@ const PaletteKernels& paletteKernels(InstructionSet set);
 // The kernels of the fastest available set; decided once per process.
 const PaletteKernels& fastestPaletteKernels();
 
+// The scalar exact search's answer for any colour (see ExactSearch.h), through
+// the kernels' exact search where no sum can wrap.
+inline unsigned char nearestExact(const PaletteKernels& kernels, const RGBQUAD* palette,
+                                  int32_t red, int32_t green, int32_t blue) {
+  const ExactSearch search =
+      withinNoWrapRange(red, green, blue) ? kernels.nearestEntry : nearestEntryScalar;
+  return search(palette, red, green, blue);
+}
+
 }  // namespace rav::palette
