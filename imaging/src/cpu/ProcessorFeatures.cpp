@@ -41,14 +41,22 @@ uint32_t processorFeatures() {
   return features;
 }
 
-bool isBuilt(InstructionSet set) {
+bool runsKernelsOf(InstructionSet set, uint32_t avx512Features) {
+  uint32_t needed = 0;
+  bool built = true;
   switch (set) {
-    case InstructionSet::Scalar: return true;
-    case InstructionSet::Sse2: return RAV_HAS_SSE2 != 0;
+    case InstructionSet::Scalar: break;
+    case InstructionSet::Sse2:
+      needed = kSse2;
+      built = RAV_HAS_SSE2 != 0;
+      break;
     case InstructionSet::Avx2:
-    case InstructionSet::Avx512: return RAV_X86_TARGET_CODE != 0;
+    case InstructionSet::Avx512:
+      needed = kSse2 | kAvx2 | (set == InstructionSet::Avx512 ? avx512Features : 0u);
+      built = RAV_X86_TARGET_CODE != 0;
+      break;
   }
-  return false;
+  return built && (processorFeatures() & needed) == needed;
 }
 
 InstructionSet fastestOf(bool (*available)(InstructionSet set)) {

@@ -26,16 +26,14 @@ enum Feature : uint32_t {
 // target code), apart from SSE2 where it is part of the baseline.
 uint32_t processorFeatures();
 
-// Whether the processor has every feature in `features`.
-inline bool processorHas(uint32_t features) {
-  return (processorFeatures() & features) == features;
-}
-
 // The instruction sets a family may have kernels for, slowest first.
 enum class InstructionSet { Scalar, Sse2, Avx2, Avx512 };
 
-// Whether this build compiles kernels for `set`.
-bool isBuilt(InstructionSet set);
+// Whether this build compiles kernels for `set` and the processor has what
+// they use: SSE2 for the SSE2 kernels, AVX2 as well for the AVX2 ones, and
+// AVX2 with `avx512Features` for the AVX-512 ones (each family's AVX-512
+// kernels use extensions of their own).
+bool runsKernelsOf(InstructionSet set, uint32_t avx512Features);
 
 // The fastest set for which `available` answers true; Scalar when none does.
 InstructionSet fastestOf(bool (*available)(InstructionSet set));

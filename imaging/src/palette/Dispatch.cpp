@@ -15,20 +15,10 @@ constexpr PaletteKernels kAvx2 = {nearestInBlockAvx2, nearestEntrySse2, nearestB
 constexpr PaletteKernels kAvx512 = {nearestInBlockAvx2, nearestEntrySse2, nearestByScoreAvx512};
 #endif
 
-uint32_t featuresOf(InstructionSet set) {
-  switch (set) {
-    case InstructionSet::Scalar: return 0;
-    case InstructionSet::Sse2: return cpu::kSse2;
-    case InstructionSet::Avx2: return cpu::kSse2 | cpu::kAvx2;
-    case InstructionSet::Avx512: return cpu::kSse2 | cpu::kAvx2 | cpu::kAvx512F | cpu::kAvx512BW;
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool isAvailable(InstructionSet set) {
-  return cpu::isBuilt(set) && cpu::processorHas(featuresOf(set));
+  return cpu::runsKernelsOf(set, cpu::kAvx512F | cpu::kAvx512BW);
 }
 
 const PaletteKernels& paletteKernels(InstructionSet set) {

@@ -2,24 +2,10 @@
 #include "Kernels.h"
 
 namespace rav::transform {
-namespace {
-
-uint32_t featuresOf(InstructionSet set) {
-  switch (set) {
-    case InstructionSet::Scalar: return 0;
-    case InstructionSet::Sse2: return cpu::kSse2;
-    case InstructionSet::Avx2: return cpu::kSse2 | cpu::kAvx2;
-    case InstructionSet::Avx512:
-      return cpu::kSse2 | cpu::kAvx2 | cpu::kAvx512F | cpu::kAvx512BW | cpu::kAvx512VL |
-             cpu::kAvx512Vbmi | cpu::kGfni;
-  }
-  return 0;
-}
-
-}  // namespace
 
 bool isAvailable(InstructionSet set) {
-  return cpu::isBuilt(set) && cpu::processorHas(featuresOf(set));
+  return cpu::runsKernelsOf(set, cpu::kAvx512F | cpu::kAvx512BW | cpu::kAvx512VL |
+                                     cpu::kAvx512Vbmi | cpu::kGfni);
 }
 
 InstructionSet fastestInstructionSet() {
