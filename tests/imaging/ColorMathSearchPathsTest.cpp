@@ -12,6 +12,7 @@
 #include "ColorMathPalettes.h"
 #include "ColorMathReference.h"
 #include "palette/ColorTable.h"
+#include "InstructionSetNames.h"
 #include "palette/PaletteKernels.h"
 
 using palettes::entry;
@@ -87,18 +88,8 @@ std::vector<NamedPalette> testPalettes() {
   return all;
 }
 
-constexpr InstructionSet kSets[] = {InstructionSet::Scalar, InstructionSet::Sse2,
-                                    InstructionSet::Avx2, InstructionSet::Avx512};
-
-std::string nameOf(InstructionSet set) {
-  switch (set) {
-    case InstructionSet::Scalar: return "Scalar";
-    case InstructionSet::Sse2: return "Sse2";
-    case InstructionSet::Avx2: return "Avx2";
-    case InstructionSet::Avx512: return "Avx512";
-  }
-  return "Unknown";
-}
+using rav::cpu::kAllSets;
+using rav::cpu::nameOf;
 
 std::string setName(const testing::TestParamInfo<InstructionSet>& info) {
   return nameOf(info.param);
@@ -116,12 +107,6 @@ class PaletteKernelsOf : public testing::TestWithParam<InstructionSet> {
 };
 
 }  // namespace
-
-namespace rav::cpu {
-void PrintTo(InstructionSet set, std::ostream* out) {
-  *out << nameOf(set);
-}
-}  // namespace rav::cpu
 
 TEST_P(PaletteKernelsOf, WholeTableEqualsTheStraightforwardSearch) {
   for (const NamedPalette& p : testPalettes()) {
@@ -190,7 +175,7 @@ TEST_P(PaletteKernelsOf, SearchesMatchTheStraightforwardSearchOverTheirRanges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSets, PaletteKernelsOf, testing::ValuesIn(kSets), setName);
+INSTANTIATE_TEST_SUITE_P(AllSets, PaletteKernelsOf, testing::ValuesIn(kAllSets), setName);
 
 // The scalar kernels run everywhere; x86-64 always has SSE2; the scored
 // search is in the AVX2 and AVX-512 tables only; the fastest set is available.
@@ -201,7 +186,7 @@ TEST(PaletteKernels, SetsAreAvailableAsTheirProcessorsAllow) {
   EXPECT_NE(rav::palette::fastestPaletteKernels().nearestInBlock,
             rav::palette::paletteKernels(InstructionSet::Scalar).nearestInBlock);
 #endif
-  for (const InstructionSet set : kSets) {
+  for (const InstructionSet set : kAllSets) {
     if (!rav::palette::isAvailable(set)) continue;
     const bool scores = set == InstructionSet::Avx2 || set == InstructionSet::Avx512;
     EXPECT_EQ(rav::palette::paletteKernels(set).nearestByScore != nullptr, scores)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ImageTransformReference.h"
+#include "InstructionSetNames.h"
 #include "transform/Kernels.h"
 
 namespace {
@@ -29,18 +30,8 @@ namespace {
 using rav::transform::InstructionSet;
 using reference::Operation;
 
-constexpr InstructionSet kSets[] = {InstructionSet::Scalar, InstructionSet::Sse2,
-                                    InstructionSet::Avx2, InstructionSet::Avx512};
-
-const char* nameOf(InstructionSet set) {
-  switch (set) {
-    case InstructionSet::Scalar: return "Scalar";
-    case InstructionSet::Sse2: return "Sse2";
-    case InstructionSet::Avx2: return "Avx2";
-    case InstructionSet::Avx512: return "Avx512";
-  }
-  return "?";
-}
+using rav::cpu::kAllSets;
+using rav::cpu::nameOf;
 
 }  // namespace
 
@@ -50,11 +41,6 @@ void PrintTo(Operation operation, std::ostream* out) {
   *out << nameOf(operation);
 }
 }  // namespace reference
-namespace rav::transform {
-void PrintTo(InstructionSet set, std::ostream* out) {
-  *out << nameOf(set);
-}
-}  // namespace rav::transform
 
 namespace {
 
@@ -195,7 +181,7 @@ TEST_P(KernelMatchesReference, OnManySizesWithPaddingKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllSetsDepthsOperations, KernelMatchesReference,
-    testing::Combine(testing::ValuesIn(kSets), testing::ValuesIn(reference::kDepths),
+    testing::Combine(testing::ValuesIn(kAllSets), testing::ValuesIn(reference::kDepths),
                      testing::ValuesIn(reference::kOperations)),
     [](const testing::TestParamInfo<KernelMatchesReference::ParamType>& param) {
       return std::string(nameOf(std::get<0>(param.param))) + "_" +
@@ -221,7 +207,7 @@ TEST_P(StreamedBitQuarterTurn, MatchesReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllSets, StreamedBitQuarterTurn,
-    testing::Combine(testing::ValuesIn(kSets),
+    testing::Combine(testing::ValuesIn(kAllSets),
                      testing::Values(Operation::Rotate90, Operation::Rotate270)),
     [](const testing::TestParamInfo<StreamedBitQuarterTurn::ParamType>& param) {
       return std::string(nameOf(std::get<0>(param.param))) + "_" +
