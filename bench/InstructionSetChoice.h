@@ -22,6 +22,7 @@ struct NamedSet {
 
 inline constexpr NamedSet kSets[] = {{"scalar", InstructionSet::Scalar},
                                      {"sse2", InstructionSet::Sse2},
+                                     {"sse41", InstructionSet::Sse41},
                                      {"avx2", InstructionSet::Avx2},
                                      {"avx512", InstructionSet::Avx512}};
 
@@ -57,7 +58,7 @@ inline bool chooseSets(const std::string& wanted, bool (*available)(InstructionS
       std::printf("%s kernels: not available on this processor or in this build\n", named.name);
   }
   if (!known)
-    std::fprintf(stderr, "--isa takes scalar, sse2, avx2, avx512 or all, not \"%s\"\n",
+    std::fprintf(stderr, "--isa takes scalar, sse2, sse41, avx2, avx512 or all, not \"%s\"\n",
                  wanted.c_str());
   return known;
 }

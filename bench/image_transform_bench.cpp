@@ -1,7 +1,7 @@
 // Every CImageTransform operation at 1, 8 and 24 bits per pixel, each as a
 // multiple of memcpy of the same bytes between the same two buffers, on each
 // instruction set's kernels (through the internal tables, as the kernel tests
-// reach them): --isa scalar|sse2|avx2|avx512|all, by default the fastest the
+// reach them): --isa scalar|sse2|sse41|avx2|avx512|all, by default the fastest the
 // processor runs. Sets the processor cannot run are left out with a line.
 //
 // The table at the end is the figure the targets speak of, one block per set:

@@ -12,7 +12,8 @@
 // each of 5 rounds from fresh starting errors, Convert's and Pillow's rounds
 // alternating, the median taken. Convert runs there on each instruction set's
 // palette kernels (--isa scalar|sse2|avx2|avx512|all, through the internal
-// tables as the tests reach them; by default the fastest), one row per set:
+// tables as the tests reach them; by default the fastest; the palette has no
+// sse41 table), one row per set:
 // the colour table built by the set's block kernel, the pixels outside 0..255
 // searched by its exact and scored searches. Convert2RGB reads the table
 // alone, the same table on every set: it is timed once, through the class.

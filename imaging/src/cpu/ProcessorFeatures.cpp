@@ -17,6 +17,7 @@ uint32_t readFeatures() {
     Feature feature;
   } features[] = {
       {__builtin_cpu_supports("sse2") != 0, kSse2},
+      {__builtin_cpu_supports("ssse3") != 0 && __builtin_cpu_supports("sse4.1") != 0, kSse41},
       {__builtin_cpu_supports("avx2") != 0, kAvx2},
       {__builtin_cpu_supports("avx512f") != 0, kAvx512F},
       {__builtin_cpu_supports("avx512bw") != 0, kAvx512BW},
@@ -50,6 +51,10 @@ bool runsKernelsOf(InstructionSet set, uint32_t avx512Features) {
       needed = kSse2;
       built = RAV_HAS_SSE2 != 0;
       break;
+    case InstructionSet::Sse41:
+      needed = kSse2 | kSse41;
+      built = RAV_X86_TARGET_CODE != 0;
+      break;
     case InstructionSet::Avx2:
     case InstructionSet::Avx512:
       needed = kSse2 | kAvx2 | (set == InstructionSet::Avx512 ? avx512Features : 0u);
@@ -61,7 +66,7 @@ bool runsKernelsOf(InstructionSet set, uint32_t avx512Features) {
 
 InstructionSet fastestOf(bool (*available)(InstructionSet set)) {
   for (const InstructionSet set :
-       {InstructionSet::Avx512, InstructionSet::Avx2, InstructionSet::Sse2}) {
+       {InstructionSet::Avx512, InstructionSet::Avx2, InstructionSet::Sse41, InstructionSet::Sse2}) {
     if (available(set)) return set;
   }
   return InstructionSet::Scalar;

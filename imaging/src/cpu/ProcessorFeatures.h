@@ -13,12 +13,13 @@ namespace rav::cpu {
 // The processor features that kernels use, as bits of one word.
 enum Feature : uint32_t {
   kSse2 = 1u << 0,
-  kAvx2 = 1u << 1,
-  kAvx512F = 1u << 2,
-  kAvx512BW = 1u << 3,
-  kAvx512VL = 1u << 4,
-  kAvx512Vbmi = 1u << 5,
-  kGfni = 1u << 6,
+  kSse41 = 1u << 1,  // with SSSE3, which every processor with SSE4.1 has
+  kAvx2 = 1u << 2,
+  kAvx512F = 1u << 3,
+  kAvx512BW = 1u << 4,
+  kAvx512VL = 1u << 5,
+  kAvx512Vbmi = 1u << 6,
+  kGfni = 1u << 7,
 };
 
 // The features this processor executes (and whose registers its operating
@@ -27,12 +28,13 @@ enum Feature : uint32_t {
 uint32_t processorFeatures();
 
 // The instruction sets a family may have kernels for, slowest first.
-enum class InstructionSet { Scalar, Sse2, Avx2, Avx512 };
+enum class InstructionSet { Scalar, Sse2, Sse41, Avx2, Avx512 };
 
 // Whether this build compiles kernels for `set` and the processor has what
-// they use: SSE2 for the SSE2 kernels, AVX2 as well for the AVX2 ones, and
-// AVX2 with `avx512Features` for the AVX-512 ones (each family's AVX-512
-// kernels use extensions of their own).
+// they use: SSE2 for the SSE2 kernels, SSSE3 and SSE4.1 as well for the
+// SSE4.1 ones, AVX2 for the AVX2 ones, and AVX2 with `avx512Features` for the
+// AVX-512 ones (each family's AVX-512 kernels use extensions of their own).
+// A family without kernels of a set answers false for it itself.
 bool runsKernelsOf(InstructionSet set, uint32_t avx512Features);
 
 // The fastest set for which `available` answers true; Scalar when none does.

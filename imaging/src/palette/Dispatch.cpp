@@ -17,8 +17,10 @@ constexpr PaletteKernels kAvx512 = {nearestInBlockAvx2, nearestEntrySse2, neares
 
 }  // namespace
 
+// The palette has no SSE4.1 table: processors with SSE4.1 but not AVX2 take
+// the SSE2 one.
 bool isAvailable(InstructionSet set) {
-  return cpu::runsKernelsOf(set, cpu::kAvx512F | cpu::kAvx512BW);
+  return set != InstructionSet::Sse41 && cpu::runsKernelsOf(set, cpu::kAvx512F | cpu::kAvx512BW);
 }
 
 const PaletteKernels& paletteKernels(InstructionSet set) {

@@ -25,7 +25,7 @@ struct PaletteKernels {
 
 // Whether this build has the kernels of `set` and the processor runs them:
 // SSE2 for the SSE2 table, AVX2 for the AVX2 one, AVX2 with AVX-512 F and BW
-// for the AVX-512 one.
+// for the AVX-512 one. There is no SSE4.1 table.
 bool isAvailable(InstructionSet set);
 
 // The kernels of an available set.

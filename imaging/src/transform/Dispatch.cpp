@@ -18,6 +18,7 @@ const KernelTable& kernelTable(InstructionSet set) {
 #if RAV_X86_TARGET_CODE
     case InstructionSet::Avx512: return avx512Kernels();
     case InstructionSet::Avx2: return avx2Kernels();
+    case InstructionSet::Sse41: return sse41Kernels();
 #endif
 #if RAV_HAS_SSE2
     case InstructionSet::Sse2: return sse2Kernels();

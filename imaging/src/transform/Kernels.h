@@ -60,8 +60,9 @@ struct KernelTable {
 using cpu::InstructionSet;
 
 // Whether this build has kernels for `set` and the running CPU can execute
-// them: SSE2 for the SSE2 table, AVX2 for the AVX2 one, AVX2 with AVX-512 F,
-// BW, VL and VBMI and GFNI for the AVX-512 one.
+// them: SSE2 for the SSE2 table, SSSE3 and SSE4.1 for the SSE4.1 one, AVX2 for
+// the AVX2 one, AVX2 with AVX-512 F, BW, VL and VBMI and GFNI for the AVX-512
+// one.
 bool isAvailable(InstructionSet set);
 
 // The fastest available set; decided once per process.
@@ -73,6 +74,7 @@ const KernelTable& kernelTable(InstructionSet set);
 // The tables of the individual sets; each is defined only where it builds.
 const KernelTable& scalarKernels();
 const KernelTable& sse2Kernels();
+const KernelTable& sse41Kernels();
 const KernelTable& avx2Kernels();
 const KernelTable& avx512Kernels();
 

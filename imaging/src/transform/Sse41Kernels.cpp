@@ -1,0 +1,73 @@
+// Kernels on 128-bit vectors with SSSE3's byte shuffle and SSE4.1, chosen on
+// CPUs that report both but not AVX2 (the low-cost ones). The quarter turns use
+// the SSE2 tiles, compiled for this set; the reversals look bytes and bit
+// orders up with the shuffle instead of shifting them into place.
+
+#include "../CompilerHints.h"
+#include "../cpu/TargetCode.h"
+
+#if RAV_X86_TARGET_CODE
+
+#include <smmintrin.h>
+
+#include <array>
+#include <type_traits>
+
+#include "BitQuarterTurns.h"
+#include "BitRowReversal.h"
+#include "ByteQuarterTurns.h"
+#include "ByteRowReversal.h"
+#include "Kernels.h"
+#include "RowOrder.h"
+#include "ScalarBlocks.h"
+#include "StreamingLines.h"
+
+RAV_TARGET_BEGIN("sse4.1")
+
+namespace rav::transform {
+namespace {
+
+// Stores, the streaming choice, bit shifts and row reversals over a vector policy.
+#include "VectorBlocks.inl"
+// The 128-bit vector policies: SSE2's, and this set's with the shuffle.
+#include "Sse2Vector.inl"
+#include "Sse41Vector.inl"
+// The tiles of the 1- and 8-bit quarter turns.
+#include "Sse2Tiles.inl"
+// The reversal of 24-bit rows.
+#include "Sse2RowReversal.inl"
+
+using Sse41Reverse = VectorRowReverse<Sse41Vector>;
+
+constexpr KernelTable kSse41 = {
+    // bits: 1 bit per pixel
+    {&quarterTurnBits<BitTile, StreamingLines, false>,       // rotate90
+     &reverseRowsBits<Sse41Reverse, StreamingLines, true>,   // rotate180
+     &quarterTurnBits<BitTile, StreamingLines, true>,        // rotate270
+     &reverseRowsBits<Sse41Reverse, StreamingLines, false>,  // verticalFlip
+     &reverseRowOrder<1, StreamingLines>},                   // horizontalFlip
+    // bytes: 8 bits per pixel
+    {&quarterTurnBytes<1, ByteTile, Sse41Reverse, StreamingLines, false>,  // rotate90
+     &reverseRowsBytes<1, Sse41Reverse, StreamingLines, true>,             // rotate180
+     &quarterTurnBytes<1, ByteTile, Sse41Reverse, StreamingLines, true>,   // rotate270
+     &reverseRowsBytes<1, Sse41Reverse, StreamingLines, false>,            // verticalFlip
+     &reverseRowOrder<8, StreamingLines>},                                 // horizontalFlip
+    // triples: 24 bits per pixel
+    {&quarterTurnBytes<3, PixelTile<3>, TripleRowReverse, StreamingLines, false>,  // rotate90
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, true>,                 // rotate180
+     &quarterTurnBytes<3, PixelTile<3>, TripleRowReverse, StreamingLines, true>,   // rotate270
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, false>,                // verticalFlip
+     &reverseRowOrder<24, StreamingLines>},                                        // horizontalFlip
+};
+
+}  // namespace
+
+const KernelTable& sse41Kernels() {
+  return kSse41;
+}
+
+}  // namespace rav::transform
+
+RAV_TARGET_END
+
+#endif
