@@ -81,13 +81,14 @@ Kernel kernelOf(InstructionSet set, const NamedOperation& named, uint32_t depth)
 
 // The target of an operation on a set's kernels as a multiple of memcpy, or 0
 // for none: one row of targets for the sets with AVX2, one for those without;
-// the portable kernels have none.
+// the portable kernels have none, and the strips have targets on the AVX-512
+// path only.
 double targetOf(InstructionSet set, const Shape& shape, const NamedOperation& named,
                 uint32_t depth) {
   if (set == InstructionSet::Scalar || shape.fit == Fit::kReportedOnly) return 0;
   const bool wide = set == InstructionSet::Avx2 || set == InstructionSet::Avx512;
   if (shape.fit == Fit::kStrip) {
-    if (!wide) return 0;
+    if (set != InstructionSet::Avx512) return 0;
     if (named.kind == Kind::kQuarterTurn) return depth == 1 ? 6 : 3;
     return 2;
   }
