@@ -90,12 +90,13 @@ std::vector<Shape> shapes() {
 // and one whose quarter turns' destination rows are whole 64-byte lines (so
 // that whole tiles and the tiles across neighbouring rows are streamed); at 1
 // bit per pixel also quarter turns into destination rows 4 KiB apart, whose
-// pieces are streamed.
+// pieces are streamed, and into rows 256 bytes apart, which the tiles write
+// through blocks, with smaller tiles and partial bytes at the edges.
 std::vector<Shape> largeShapesAt(uint32_t bitsPerPixel) {
   switch (bitsPerPixel) {
     case 8: return {{2111, 2003}, {4099, 4096}};
     case 24: return {{1201, 1167}, {2389, 2368}};
-    default: return {{6007, 5603}, {300, 32768}};
+    default: return {{6007, 5603}, {300, 32768}, {333, 2047}, {2050, 2046}};
   }
 }
 

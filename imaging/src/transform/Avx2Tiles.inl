@@ -1,7 +1,8 @@
 // The AVX2 tiles of the quarter turns (ByteQuarterTurns.h, BitQuarterTurns.h)
-// of 8-, 1- and 24-bit pixels. Included inside the anonymous namespace of the
-// table files that compile them for AVX2 or AVX-512, after Avx2Vector.inl and
-// VectorBlocks.inl (transposeByteSquares).
+// of 8-, 1- and 24-bit pixels (1-bit ones by the bit planes of BitPlaneTile).
+// Included inside the anonymous namespace of the table files that compile them
+// for AVX2 or AVX-512, after Avx2Vector.inl and VectorBlocks.inl
+// (transposeByteSquares).
 
 // 32 rows of 16 pixels: rows x and x + 16 share a register, so each transposed
 // register holds one column's 32 pixels in order.
@@ -21,10 +22,11 @@ struct ByteTile {
   }
 };
 
-// 32 lanes of 16 bytes: lanes 31 - x and 15 - x share register x, so that after
-// the transposes each register's byte sign bits (movemask) are one column's 32
-// pixels, lane 0 in bit 31; doubling the bytes brings up the next column.
-struct BitTile {
+// 32 lanes of 16 bytes, for regions of fewer lanes than BitTile's: lanes
+// 31 - x and 15 - x share register x, so that after the transposes each
+// register's byte sign bits (movemask) are one column's 32 pixels, lane 0 in
+// bit 31; doubling the bytes brings up the next column.
+struct MaskBitTile {
   static constexpr size_t kRows = 32;
   static constexpr size_t kBytes = 16;
   static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
@@ -49,6 +51,9 @@ struct BitTile {
     }
   }
 };
+
+// The 1-bit tile: 256 lanes by bit planes.
+using BitTile = BitPlaneTile<Avx2Vector, MaskBitTile>;
 
 // 8 rows of 8 three-byte pixels: each row widened to 8 four-byte lanes, an 8 x 8
 // transpose of 32-bit lanes, each column narrowed back to 24 bytes. Loads and

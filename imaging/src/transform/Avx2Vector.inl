@@ -15,6 +15,9 @@ struct Avx2Vector {
   static Type load(const uint8_t* from) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   }
+  static Type loadHalves(const uint8_t* from, ptrdiff_t step) {
+    return loadPair(from, from + step);
+  }
   static void store(uint8_t* to, Type value) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
   }
@@ -44,6 +47,7 @@ struct Avx2Vector {
   static Type broadcast(uint8_t byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
   static Type bitAnd(Type a, Type b) { return _mm256_and_si256(a, b); }
   static Type bitOr(Type a, Type b) { return _mm256_or_si256(a, b); }
+  static Type bitXor(Type a, Type b) { return _mm256_xor_si256(a, b); }
   static Type shiftWordsRight(Type value, __m128i bits) { return _mm256_srl_epi16(value, bits); }
   static Type shiftWordsLeft(Type value, __m128i bits) { return _mm256_sll_epi16(value, bits); }
 };

@@ -279,14 +279,36 @@ void forEachBlockColumn(size_t width, const uint8_t* source, Run run) {
   if (end < wholeBytes) run(wholeBytes - Block::kBytes, wholeBytes);
 }
 
+// A strip of whole bytes above (from pixel 0) or below the GFNI blocks, by one
+// block of Lanes from the image's edge on that stores only the strip's bytes of
+// each piece.
+template <class Lanes, bool kRotate270>
+void quarterTurnBitStrip(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
+                         BitRegion strip) {
+  const size_t lanes = strip.pixelBegin == 0 ? 0 : strip.pixelEnd - Lanes::kRows;
+  quarterTurnBitTiles<Lanes, kRotate270>(
+      width, height, source, destination,
+      {lanes, lanes + Lanes::kRows, strip.byteBegin, strip.byteEnd},
+      pieceBytesMask((strip.pixelBegin - lanes) / 8, (strip.pixelEnd - lanes) / 8));
+}
+
+// The same out of line: for the blocks of fewer lanes that only strips take,
+// which inlined beside the blocks would slow them down.
+template <class Lanes, bool kRotate270>
+__attribute__((noinline)) void quarterTurnBitStripOutOfLine(size_t width, size_t height,
+                                                            const uint8_t* source,
+                                                            uint8_t* destination, BitRegion strip) {
+  quarterTurnBitStrip<Lanes, kRotate270>(width, height, source, destination, strip);
+}
+
 // Whole GFNI blocks from the first destination pixel whose byte starts a line
 // (when all destination rows start at the same offset in a line), so that each
 // 64-byte piece fills one line. The whole bytes of the strips above and below
-// them by blocks of the same lanes that store only the strip's bytes of each
-// piece: the first Block::kRows lanes, and the last whole-byte ones. The AVX2
+// them by quarterTurnBitStrip, from the first lanes and the last whole-byte
+// ones (StripBlock: a block of fewer lanes for strips that fit in it). The AVX2
 // tiles and 8 x 8 matrices for the last partial byte and the last partial row
 // of bytes.
-template <class Block, bool kRotate270>
+template <class Block, class StripBlock, bool kRotate270>
 void quarterTurnBitsInBlocks(size_t width, size_t height, const uint8_t* source,
                              uint8_t* destination) {
   const size_t lead =
@@ -294,18 +316,18 @@ void quarterTurnBitsInBlocks(size_t width, size_t height, const uint8_t* source,
   const size_t first = lead + Block::kRows <= height ? lead : 0;
   const size_t blocksEnd = first + (height - first) / Block::kRows * Block::kRows;
   const size_t wholePixels = height - height % 8;
+  const auto turnStrip = [&](BitRegion strip) {
+    if (strip.pixelEnd - strip.pixelBegin <= StripBlock::kRows)
+      quarterTurnBitStripOutOfLine<StripBlock, kRotate270>(width, height, source, destination,
+                                                           strip);
+    else
+      quarterTurnBitStrip<Block, kRotate270>(width, height, source, destination, strip);
+  };
   forEachBlockColumn<Block>(width, source, [&](size_t byteBegin, size_t byteEnd) {
     quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination,
                                            {first, blocksEnd, byteBegin, byteEnd});
-    if (first > 0)
-      quarterTurnBitTiles<Block, kRotate270>(width, height, source, destination,
-                                             {0, Block::kRows, byteBegin, byteEnd},
-                                             pieceBytesMask(0, first / 8));
-    if (wholePixels > blocksEnd)
-      quarterTurnBitTiles<Block, kRotate270>(
-          width, height, source, destination,
-          {wholePixels - Block::kRows, wholePixels, byteBegin, byteEnd},
-          pieceBytesMask(Block::kPieceBytes - (wholePixels - blocksEnd) / 8, Block::kPieceBytes));
+    if (first > 0) turnStrip({0, first, byteBegin, byteEnd});
+    if (wholePixels > blocksEnd) turnStrip({blocksEnd, wholePixels, byteBegin, byteEnd});
   });
   const size_t wholeBytes = width / 8;
   const BitRegion strips[] = {{wholePixels, height, 0, wholeBytes},
@@ -321,11 +343,14 @@ template <bool kRotate270>
 void quarterTurnBitsGfni(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t bytes = width / 8;
   if (bytes >= 64 && height >= 512)
-    quarterTurnBitsInBlocks<GfniBitBlock<64, 512>, kRotate270>(width, height, source, destination);
+    quarterTurnBitsInBlocks<GfniBitBlock<64, 512>, GfniBitBlock<64, 256>, kRotate270>(
+        width, height, source, destination);
   else if (bytes >= 64 && height >= 256)
-    quarterTurnBitsInBlocks<GfniBitBlock<64, 256>, kRotate270>(width, height, source, destination);
+    quarterTurnBitsInBlocks<GfniBitBlock<64, 256>, GfniBitBlock<64, 256>, kRotate270>(
+        width, height, source, destination);
   else if (bytes >= 32 && height >= 512)
-    quarterTurnBitsInBlocks<GfniBitBlock<32, 512>, kRotate270>(width, height, source, destination);
+    quarterTurnBitsInBlocks<GfniBitBlock<32, 512>, GfniBitBlock<32, 512>, kRotate270>(
+        width, height, source, destination);
   else
     quarterTurnBits<BitTile, StreamingLines, kRotate270>(width, height, source, destination);
 }

@@ -38,6 +38,7 @@ struct Avx512Vector {
   static Type broadcast(uint8_t byte) { return _mm512_set1_epi8(static_cast<char>(byte)); }
   static Type bitAnd(Type a, Type b) { return _mm512_and_si512(a, b); }
   static Type bitOr(Type a, Type b) { return _mm512_or_si512(a, b); }
+  static Type bitXor(Type a, Type b) { return _mm512_xor_si512(a, b); }
   static Type shiftWordsRight(Type value, __m128i bits) { return _mm512_srl_epi16(value, bits); }
   static Type shiftWordsLeft(Type value, __m128i bits) { return _mm512_sll_epi16(value, bits); }
 };

@@ -6,19 +6,30 @@
 //   Tile:    static constexpr size_t kRows, kBytes;   (kRows a multiple of 8)
 //            and optionally kBlockRows, kBlockBytes (the quarter turns' blocks,
 //            256 rows of 32 bytes by default; a tile that is its own block
-//            writes the destination rows directly);
+//            writes the destination rows directly, through quarterTurnBitTiles
+//            from its set's own code), and optionally Edge, a smaller tile for
+//            regions that hold none of this one's;
 //            static void transpose(const uint8_t* source, ptrdiff_t sourceStep,
 //                                  uint8_t* destination, ptrdiff_t destinationStep);
 //            Reads kRows source rows ("lanes") of kBytes bytes, lane l at
 //            source + l * sourceStep. For each of the 8 * kBytes columns x writes
 //            kRows / 8 whole bytes at destination + x * destinationStep, in which
-//            lane l is bit 7 - l % 8 of byte l / 8. A tile that is its own block
+//            lane l is bit 7 - l % 8 of byte l / 8 (the bytes that it writes
+//            may hold other values until it returns). A tile that is its own block
 //            has instead
 //            static void transposeColumn(const uint8_t* source, ptrdiff_t sourceStep,
 //                                        uint8_t* destination,
 //                                        ptrdiff_t destinationStep, size_t count);
 //            the same for `count` tiles one below the other, tile k's lanes
-//            and bytes k * kRows lanes and k * kRows / 8 bytes further.
+//            and bytes k * kRows lanes and k * kRows / 8 bytes further. A tile
+//            may also have
+//            static void transposeThrough(const uint8_t* source, ptrdiff_t sourceStep,
+//                                         uint8_t* scratch, ptrdiff_t scratchStep,
+//                                         uint8_t* destination, ptrdiff_t destinationStep);
+//            the same as transpose, working through `scratch` (kRows / 8 bytes
+//            per column, scratchStep apart) and writing each destination byte
+//            once, with its value: it then writes destination rows that do
+//            not share cache sets directly.
 //   Lines:   the streaming stores of StreamingLines.h.
 //
 // The reference mapping is that of the byte kernels (ByteRowReversal.h), one
@@ -96,12 +107,6 @@ struct BitBlock<Tile, std::void_t<decltype(Tile::kBlockRows)>> {
   static constexpr size_t kBytes = Tile::kBlockBytes;
 };
 
-// Whether a tile is its own block: it then writes whole pieces of destination
-// rows itself, straight into the destination.
-template <class Tile>
-constexpr bool kTileIsBlock =
-    BitBlock<Tile>::kRows == Tile::kRows&& BitBlock<Tile>::kBytes == Tile::kBytes;
-
 // A rectangle of a quarter turn: destination pixels (source rows, in the
 // destination's order) [pixelBegin, pixelEnd), source bytes [byteBegin, byteEnd).
 // pixelBegin is a multiple of 8; pixelEnd may be the height.
@@ -109,15 +114,31 @@ struct BitRegion {
   size_t pixelBegin, pixelEnd, byteBegin, byteEnd;
 };
 
-// The part of `region` that whole tiles of Tile cover, from its first corner on,
-// and never past the image's last whole byte.
-template <class Tile>
-BitRegion tiledPart(size_t width, BitRegion region) {
+// The whole destination bytes of `region` (its whole groups of 8 pixels) and
+// its source bytes of 8 pixels each.
+inline BitRegion wholePart(size_t width, BitRegion region) {
   const size_t wholeBytes = region.byteEnd < width / 8 ? region.byteEnd : width / 8;
-  const size_t bytes = wholeBytes > region.byteBegin ? wholeBytes - region.byteBegin : 0;
-  return {region.pixelBegin,
-          region.pixelBegin + (region.pixelEnd - region.pixelBegin) / Tile::kRows * Tile::kRows,
-          region.byteBegin, region.byteBegin + bytes / Tile::kBytes * Tile::kBytes};
+  return {region.pixelBegin, region.pixelBegin + (region.pixelEnd - region.pixelBegin) / 8 * 8,
+          region.byteBegin, wholeBytes > region.byteBegin ? wholeBytes : region.byteBegin};
+}
+
+// Whether `region` holds at least one whole tile of Tile.
+template <class Tile>
+bool holdsTile(BitRegion region) {
+  return region.pixelEnd - region.pixelBegin >= Tile::kRows &&
+         region.byteEnd - region.byteBegin >= Tile::kBytes;
+}
+
+// Calls visit(first, last) for steps of `step` units through [begin, end), the
+// last one ending at end; a last one shorter than `least` (end - begin >= least)
+// starts `least` units before end instead, over part of the one before, whose
+// units it writes again with the same values.
+template <class Visit>
+void forEachStep(size_t begin, size_t end, size_t step, size_t least, Visit visit) {
+  for (size_t at = begin; at < end; at += step) {
+    const size_t last = end - at < step ? end : at + step;
+    visit(last - at < least ? last - least : at, last);
+  }
 }
 
 // Tiles that are their own blocks, each written straight into the destination
@@ -142,11 +163,25 @@ void quarterTurnBitTiles(size_t width, size_t height, const uint8_t* source, uin
   }
 }
 
+// Copies `bytes` bytes by moves of 16 (the last one ending at the end, over
+// part of the one before), or by one call where fewer.
+inline void copyPiece(uint8_t* to, const uint8_t* from, size_t bytes) {
+  constexpr size_t kMoveBytes = 16;
+  if (bytes < kMoveBytes) {
+    std::memcpy(to, from, bytes);
+    return;
+  }
+  forEachStep(0, bytes, kMoveBytes, kMoveBytes,
+              [&](size_t first, size_t) { std::memcpy(to + first, from + first, kMoveBytes); });
+}
+
 // Tiles visited in blocks (by default 256 destination pixels by 256 source
-// columns). The tiles of a block write into a stack copy of the block's pieces
-// of destination rows, which is then copied out piece by piece: with
-// power-of-two row strides the destination rows would compete for a few cache
-// sets and be evicted between the tiles that fill them.
+// columns), which cover `tiles` (at least one tile) whole: the last block and
+// the last tile of a block along each side start a tile or a block before the
+// end, over part of the one before. The tiles of a block write into a stack
+// copy of the block's pieces of destination rows, which is then copied out
+// piece by piece: with power-of-two row strides the destination rows would
+// compete for a few cache sets and be evicted between the tiles that fill them.
 template <class Tile, class Lines, bool kRotate270>
 void quarterTurnBitBlocks(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
                           BitRegion tiles) {
@@ -159,60 +194,148 @@ void quarterTurnBitBlocks(size_t width, size_t height, const uint8_t* source, ui
   const bool streaming = streams(destinationRowBytes * width);
   alignas(64) uint8_t pieces[8 * kBlockBytes * kPieceBytes];
 
-  for (size_t blockPixel = tiles.pixelBegin; blockPixel < tiles.pixelEnd;
-       blockPixel += kBlockRows) {
-    const size_t blockPixelEnd =
-        blockPixel + kBlockRows < tiles.pixelEnd ? blockPixel + kBlockRows : tiles.pixelEnd;
-    for (size_t blockByte = tiles.byteBegin; blockByte < tiles.byteEnd; blockByte += kBlockBytes) {
-      const size_t blockByteEnd =
-          blockByte + kBlockBytes < tiles.byteEnd ? blockByte + kBlockBytes : tiles.byteEnd;
-      for (size_t pixel = blockPixel; pixel < blockPixelEnd; pixel += Tile::kRows) {
-        const uint8_t* rows =
-            source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes;
-        for (size_t byte = blockByte; byte < blockByteEnd; byte += Tile::kBytes)
-          Tile::transpose(rows + byte, kRotate270 ? -sourceRowBytes : sourceRowBytes,
-                          pieces + 8 * (byte - blockByte) * kPieceBytes + (pixel - blockPixel) / 8,
-                          kPieceBytes);
-      }
-      const size_t pieceBytes = (blockPixelEnd - blockPixel) / 8;
-      for (size_t column = 0; column < 8 * (blockByteEnd - blockByte); ++column) {
-        uint8_t* to =
-            destination +
-            quarterTurnTargetRow<kRotate270>(width, 8 * blockByte + column) * destinationRowBytes +
-            blockPixel / 8;
-        const uint8_t* piece = pieces + column * kPieceBytes;
-        // Whole pieces of a fixed size copy as a few vectors; only those that
-        // start on a line can stream whole lines.
-        if (pieceBytes != kPieceBytes)
-          std::memcpy(to, piece, pieceBytes);
-        else if (streaming && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
-          Lines::stream(to, piece, kPieceBytes);
-        else
-          std::memcpy(to, piece, kPieceBytes);
-      }
+  const auto turnBlock = [&](size_t blockPixel, size_t blockPixelEnd, size_t blockByte,
+                             size_t blockByteEnd) {
+    forEachStep(blockPixel, blockPixelEnd, Tile::kRows, Tile::kRows, [&](size_t pixel, size_t) {
+      const uint8_t* rows =
+          source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes;
+      forEachStep(blockByte, blockByteEnd, Tile::kBytes, Tile::kBytes, [&](size_t byte, size_t) {
+        Tile::transpose(rows + byte, kRotate270 ? -sourceRowBytes : sourceRowBytes,
+                        pieces + 8 * (byte - blockByte) * kPieceBytes + (pixel - blockPixel) / 8,
+                        kPieceBytes);
+      });
+    });
+    const size_t pieceBytes = (blockPixelEnd - blockPixel) / 8;
+    for (size_t column = 0; column < 8 * (blockByteEnd - blockByte); ++column) {
+      uint8_t* to =
+          destination +
+          quarterTurnTargetRow<kRotate270>(width, 8 * blockByte + column) * destinationRowBytes +
+          blockPixel / 8;
+      const uint8_t* piece = pieces + column * kPieceBytes;
+      // Whole pieces of a fixed size copy as a few vectors; only those that
+      // start on a line can stream whole lines.
+      if (pieceBytes != kPieceBytes)
+        copyPiece(to, piece, pieceBytes);
+      else if (streaming && reinterpret_cast<uintptr_t>(to) % kLineBytes == 0)
+        Lines::stream(to, piece, kPieceBytes);
+      else
+        std::memcpy(to, piece, kPieceBytes);
     }
-  }
+  };
+  const auto turnBand = [&](size_t blockPixel, size_t blockPixelEnd) {
+    forEachStep(tiles.byteBegin, tiles.byteEnd, kBlockBytes, Tile::kBytes,
+                [&](size_t blockByte, size_t blockByteEnd) {
+                  turnBlock(blockPixel, blockPixelEnd, blockByte, blockByteEnd);
+                });
+  };
+  forEachStep(tiles.pixelBegin, tiles.pixelEnd, kBlockRows, Tile::kRows, turnBand);
   if (streaming) Lines::fence();
 }
 
+// Whether a tile can turn through a scratch copy of its own (transposeThrough)
+// into the destination rows directly.
+template <class Tile, class = void>
+constexpr bool kTurnsThrough = false;
+template <class Tile>
+constexpr bool kTurnsThrough<Tile, std::void_t<decltype(&Tile::transposeThrough)>> = true;
+
+// Tiles that cover `tiles` whole (at least one), written straight into the
+// destination rows through a scratch copy of one tile: in bands of source
+// rows that the caches keep while the columns of tiles cross them, the tiles of
+// a column one after the other, so that they complete the lines of the same
+// destination rows.
+template <class Tile, bool kRotate270>
+void quarterTurnBitTilesThrough(size_t width, size_t height, const uint8_t* source,
+                                uint8_t* destination, BitRegion tiles) {
+  constexpr size_t kBandRows = 2048;
+  const ptrdiff_t sourceRowBytes = static_cast<ptrdiff_t>(bitRowBytes(width));
+  const ptrdiff_t destinationRowBytes = static_cast<ptrdiff_t>(bitRowBytes(height));
+  alignas(64) uint8_t scratch[Tile::kRows * Tile::kBytes];
+  forEachStep(
+      tiles.pixelBegin, tiles.pixelEnd, kBandRows, Tile::kRows,
+      [&](size_t bandPixel, size_t bandPixelEnd) {
+        forEachStep(
+            tiles.byteBegin, tiles.byteEnd, Tile::kBytes, Tile::kBytes, [&](size_t byte, size_t) {
+              uint8_t* rows = destination + quarterTurnTargetRow<kRotate270>(width, 8 * byte) *
+                                                destinationRowBytes;
+              forEachStep(
+                  bandPixel, bandPixelEnd, Tile::kRows, Tile::kRows, [&](size_t pixel, size_t) {
+                    Tile::transposeThrough(
+                        source + quarterTurnSourceRow<kRotate270>(height, pixel) * sourceRowBytes +
+                            byte,
+                        kRotate270 ? -sourceRowBytes : sourceRowBytes, scratch, Tile::kRows / 8,
+                        rows + pixel / 8, kRotate270 ? destinationRowBytes : -destinationRowBytes);
+                  });
+            });
+      });
+}
+
+// Whole tiles over `tiles`: straight into destination rows that do not share
+// cache sets where the tile can, in blocks otherwise.
+template <class Tile, class Lines, bool kRotate270>
+void quarterTurnBitWholeTiles(size_t width, size_t height, const uint8_t* source,
+                              uint8_t* destination, BitRegion tiles) {
+  if constexpr (kTurnsThrough<Tile>) {
+    if (!rowsShareCacheSets(bitRowBytes(height))) {
+      quarterTurnBitTilesThrough<Tile, kRotate270>(width, height, source, destination, tiles);
+      return;
+    }
+  }
+  quarterTurnBitBlocks<Tile, Lines, kRotate270>(width, height, source, destination, tiles);
+}
+
+// Whether a tile names a smaller one (Edge) for regions that hold none of its own.
+template <class Tile, class = void>
+constexpr bool kHasEdgeTile = false;
+template <class Tile>
+constexpr bool kHasEdgeTile<Tile, std::void_t<typename Tile::Edge>> = true;
+
 // Rotate90 / Rotate270 of one region: destination pixel j of row i comes from
 // source row j (Rotate90) or H-1-j (Rotate270) of column W-1-i (Rotate90) or i
-// (Rotate270). Whole tiles from the region's first corner on, 8 x 8 matrices in
-// the strips at its far edges.
+// (Rotate270). Tiles over its whole bytes and whole groups of 8 pixels, 8 x 8
+// matrices in the strips of partial bytes at its far edges; a region too small
+// for one tile goes to the tile's Edge tile, or else to matrices, and so do the
+// rows below the last whole tile of a tile with an Edge tile.
 template <class Tile, class Lines, bool kRotate270>
 void quarterTurnBitRegion(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
                           BitRegion region) {
-  const BitRegion tiles = tiledPart<Tile>(width, region);
-  if constexpr (kTileIsBlock<Tile>)
-    quarterTurnBitTiles<Tile, kRotate270>(width, height, source, destination, tiles);
-  else
-    quarterTurnBitBlocks<Tile, Lines, kRotate270>(width, height, source, destination, tiles);
+  const BitRegion whole = wholePart(width, region);
+  if (!holdsTile<Tile>(whole)) {
+    if constexpr (kHasEdgeTile<Tile>) {
+      quarterTurnBitRegion<typename Tile::Edge, Lines, kRotate270>(width, height, source,
+                                                                   destination, region);
+    } else {
+      quarterTurnBitMatrices<kRotate270>(width, height, source, destination, region.pixelBegin / 8,
+                                         bitRowBytes(region.pixelEnd), region.byteBegin,
+                                         region.byteEnd);
+    }
+    return;
+  }
+  if constexpr (kHasEdgeTile<Tile>) {
+    // Whole tiles down to the last one that fits, the Edge tile's below them
+    // (from one of its tiles above the end, where fewer rows are left).
+    const size_t tiledEnd =
+        whole.pixelBegin + (whole.pixelEnd - whole.pixelBegin) / Tile::kRows * Tile::kRows;
+    if (tiledEnd < region.pixelEnd) {
+      const size_t left = whole.pixelEnd - tiledEnd;
+      const size_t edgeBegin =
+          left > 0 && left < Tile::Edge::kRows ? whole.pixelEnd - Tile::Edge::kRows : tiledEnd;
+      quarterTurnBitRegion<Tile, Lines, kRotate270>(
+          width, height, source, destination,
+          {region.pixelBegin, tiledEnd, region.byteBegin, region.byteEnd});
+      quarterTurnBitRegion<typename Tile::Edge, Lines, kRotate270>(
+          width, height, source, destination,
+          {edgeBegin, region.pixelEnd, region.byteBegin, region.byteEnd});
+      return;
+    }
+  }
+  quarterTurnBitWholeTiles<Tile, Lines, kRotate270>(width, height, source, destination, whole);
   const size_t groupBegin = region.pixelBegin / 8;
-  const size_t tiledGroupEnd = tiles.pixelEnd / 8;
+  const size_t wholeGroupEnd = whole.pixelEnd / 8;
   const size_t groupEnd = bitRowBytes(region.pixelEnd);
-  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, groupBegin, tiledGroupEnd,
-                                     tiles.byteEnd, region.byteEnd);
-  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, tiledGroupEnd, groupEnd,
+  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, groupBegin, wholeGroupEnd,
+                                     whole.byteEnd, region.byteEnd);
+  quarterTurnBitMatrices<kRotate270>(width, height, source, destination, wholeGroupEnd, groupEnd,
                                      region.byteBegin, region.byteEnd);
 }
 

@@ -1,7 +1,8 @@
 // The SSE2 tiles of the quarter turns (ByteQuarterTurns.h, BitQuarterTurns.h)
 // of 8- and 1-bit pixels: 16 x 16 byte transposes (transposeByteSquares,
-// VectorBlocks.inl). Included inside the anonymous namespace of
-// Sse2Kernels.cpp, after Sse2Vector.inl.
+// VectorBlocks.inl), for 1-bit pixels with the bit planes of BitPlaneTile.
+// Included inside the anonymous namespace of Sse2Kernels.cpp, after
+// Sse2Vector.inl.
 
 struct ByteTile {
   static constexpr size_t kRows = 16;
@@ -18,10 +19,11 @@ struct ByteTile {
   }
 };
 
-// 32 lanes of 16 bytes: two 16 x 16 byte transposes gather each source byte
-// column of 16 lanes into one vector, whose byte sign bits (movemask) are one
-// column's 16 pixels; doubling the bytes brings up the next column.
-struct BitTile {
+// 32 lanes of 16 bytes, for regions of fewer lanes than BitTile's: two 16 x 16
+// byte transposes gather each source byte column of 16 lanes into one vector,
+// whose byte sign bits (movemask) are one column's 16 pixels; doubling the
+// bytes brings up the next column.
+struct MaskBitTile {
   static constexpr size_t kRows = 32;
   static constexpr size_t kBytes = 16;
   static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
@@ -44,11 +46,16 @@ struct BitTile {
       for (ptrdiff_t t = 0; t < 8; ++t) {
         const uint32_t bits = (static_cast<uint32_t>(_mm_movemask_epi8(a)) << 16) |
                               static_cast<uint32_t>(_mm_movemask_epi8(b));
-        uint8_t* column = to + t * destinationStep;
-        for (int i = 0; i < 4; ++i) column[i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
+        // The first lanes' byte first: x86 stores the low byte first.
+        const uint32_t bytes =
+            bits >> 24 | (bits >> 8 & 0xFF00u) | (bits << 8 & 0xFF0000u) | bits << 24;
+        std::memcpy(to + t * destinationStep, &bytes, 4);
         a = _mm_add_epi8(a, a);
         b = _mm_add_epi8(b, b);
       }
     }
   }
 };
+
+// The 1-bit tile: 128 lanes by bit planes.
+using BitTile = BitPlaneTile<Sse2Vector, MaskBitTile>;

@@ -16,6 +16,7 @@ struct Sse2Vector {
   static Type load(const uint8_t* from) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   }
+  static Type loadHalves(const uint8_t* from, ptrdiff_t) { return load(from); }
   static void store(uint8_t* to, Type value) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), value);
   }
@@ -38,6 +39,7 @@ struct Sse2Vector {
   static Type broadcast(uint8_t byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
   static Type bitAnd(Type a, Type b) { return _mm_and_si128(a, b); }
   static Type bitOr(Type a, Type b) { return _mm_or_si128(a, b); }
+  static Type bitXor(Type a, Type b) { return _mm_xor_si128(a, b); }
   static Type shiftWordsRight(Type value, __m128i bits) { return _mm_srl_epi16(value, bits); }
   static Type shiftWordsLeft(Type value, __m128i bits) { return _mm_sll_epi16(value, bits); }
 };

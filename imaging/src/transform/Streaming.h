@@ -30,6 +30,16 @@ inline bool turnIsLarge(size_t destinationBytes) {
 // ordinary stores have cached would first have to flush it.
 constexpr size_t kLineBytes = 64;
 
+// Rows whose stride is a multiple of this many bytes share a few of the first
+// level's cache sets (64-byte lines, 4 KiB per way): the destination rows that
+// a 1-bit quarter turn's tile writes would evict each other's lines before the
+// tiles after it complete them (BitQuarterTurns.h writes those through blocks).
+constexpr size_t kSetSharingRowBytes = 256;
+
+inline bool rowsShareCacheSets(size_t rowBytes) {
+  return rowBytes % kSetSharingRowBytes == 0;
+}
+
 // Destination rows whose lines are written in one order while the rows follow
 // each other in the other (VerticalFlip writes each row backwards,
 // HorizontalFlip writes the rows bottom up) defeat the hardware's prefetchers

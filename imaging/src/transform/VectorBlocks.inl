@@ -15,9 +15,14 @@
 //     static Type broadcast(uint8_t);            // the byte in every byte
 //     static Type bitAnd(Type, Type);
 //     static Type bitOr(Type, Type);
+//     static Type bitXor(Type, Type);
 //     static Type shiftWordsRight(Type, __m128i bits);  // each 16-bit lane (srl_epi16)
 //     static Type shiftWordsLeft(Type, __m128i bits);   // each 16-bit lane (sll_epi16)
 //   };
+//
+// BitPlaneTile also needs, of the 128- and 256-bit policies:
+//     static Type loadHalves(const uint8_t*, ptrdiff_t step);  // 16 bytes per
+//                                       // 128-bit half, each half step further
 //
 // The includer has already included <type_traits>, Streaming.h and the row
 // reversals' headers (ByteRowReversal.h, BitRowReversal.h), whose contracts
@@ -79,6 +84,88 @@ inline void transposeByteSquares(typename Vector::Type* rows) {
     for (int i = 0; i < 16; ++i) rows[i] = next[i];
   }
 }
+
+// Exchanges bit b + kSpan of each byte of rows[i + kSpan] with bit b of the
+// same byte of rows[i], for the bits b and the rows i whose index bit kSpan
+// is 0 (`low`: those bits b in every byte).
+template <class Vector, int kSpan>
+inline void exchangeBitPlanes(typename Vector::Type (&rows)[8], uint8_t low) {
+  const __m128i span = _mm_cvtsi32_si128(kSpan);
+  const typename Vector::Type keep = Vector::broadcast(low);
+  RAV_UNROLL
+  for (int i = 0; i < 8; ++i) {
+    if (i & kSpan) continue;
+    const typename Vector::Type swapped = Vector::bitAnd(
+        Vector::bitXor(Vector::shiftWordsRight(rows[i + kSpan], span), rows[i]), keep);
+    rows[i] = Vector::bitXor(rows[i], swapped);
+    rows[i + kSpan] = Vector::bitXor(rows[i + kSpan], Vector::shiftWordsLeft(swapped, span));
+  }
+}
+
+// Transposes the 8 x 8 bit matrix at each byte of rows[0..7]: afterwards bit
+// 7 - r of a byte of rows[b] is what bit 7 - b of that byte of rows[r] was.
+// Each round exchanges one bit of the row index with one of the bit index.
+template <class Vector>
+inline void transposeBitPlanes(typename Vector::Type (&rows)[8]) {
+  exchangeBitPlanes<Vector, 1>(rows, 0x55);
+  exchangeBitPlanes<Vector, 2>(rows, 0x33);
+  exchangeBitPlanes<Vector, 4>(rows, 0x0F);
+}
+
+// The 1-bit tile of BitQuarterTurns.h on whole vectors: 16 groups of 8 lanes
+// per 128-bit half of a vector (lane 128 * h + 8 * g + r in half h), 16 bytes
+// each, so that each column's bytes fill one vector. Two passes through
+// `scratch`, the tile's pieces (kRows / 8 bytes per column, column x at
+// scratch + x * scratchStep):
+//   1. per group, a vector of each of its 8 lanes; transposeBitPlanes turns
+//      them into the group's byte of each column, columns 8 * c + b in byte c
+//      of vector b, stored in the piece of column 8 * g + b;
+//   2. per b, those 16 vectors of the groups (in the pieces of columns
+//      8 * g + b) transposed as bytes: vector c holds column 8 * c + b's byte
+//      of every group, its whole piece, stored into the destination.
+// The scratch is the block's stack copy (transpose), or the tile's own
+// (transposeThrough), when the destination rows are written directly.
+// Blocks of 512 lanes of 16 bytes: each column's piece is 64 bytes. EdgeTile
+// takes the regions of fewer lanes.
+template <class Vector, class EdgeTile>
+struct BitPlaneTile {
+  static constexpr size_t kRows = 8 * Vector::kBytes;
+  static constexpr size_t kBytes = 16;
+  static constexpr size_t kBlockRows = 512;
+  static constexpr size_t kBlockBytes = 16;
+  using Edge = EdgeTile;
+  static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                        ptrdiff_t destinationStep) {
+    transposeThrough(source, sourceStep, destination, destinationStep, destination,
+                     destinationStep);
+  }
+  static void transposeThrough(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* scratch,
+                               ptrdiff_t scratchStep, uint8_t* destination,
+                               ptrdiff_t destinationStep) {
+    using Type = typename Vector::Type;
+    constexpr ptrdiff_t kHalfLanes = 128;
+    for (ptrdiff_t g = 0; g < 16; ++g) {
+      Type lanes[8];
+      RAV_UNROLL
+      for (ptrdiff_t r = 0; r < 8; ++r)
+        lanes[r] = Vector::loadHalves(source + (8 * g + r) * sourceStep, kHalfLanes * sourceStep);
+      transposeBitPlanes<Vector>(lanes);
+      RAV_UNROLL
+      for (ptrdiff_t b = 0; b < 8; ++b)
+        Vector::store(scratch + (8 * g + b) * scratchStep, lanes[b]);
+    }
+    for (ptrdiff_t b = 0; b < 8; ++b) {
+      Type groups[16];
+      RAV_UNROLL
+      for (ptrdiff_t g = 0; g < 16; ++g)
+        groups[g] = Vector::load(scratch + (8 * g + b) * scratchStep);
+      transposeByteSquares<Vector>(groups);
+      RAV_UNROLL
+      for (ptrdiff_t c = 0; c < 16; ++c)
+        Vector::store(destination + (8 * c + b) * destinationStep, groups[c]);
+    }
+  }
+};
 
 // The vectors of reversed rows, taken from the end of the destination range so
 // that the source is read forwards, as the hardware prefetches best.
