@@ -12,6 +12,15 @@
 #define RAV_UNROLL
 #endif
 
+// Inlines a small function of a shared header into the kernels compiled for
+// another target too: GCC for 32-bit Windows otherwise keeps such calls, its
+// target options differing from the baseline's in more than the instruction sets.
+#if defined(__GNUC__)
+#define RAV_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define RAV_ALWAYS_INLINE inline
+#endif
+
 namespace rav {
 
 // The condition, laid out as the exception.

@@ -23,6 +23,10 @@
 // AVX-512 and silence two warnings of GCC 12 there: its AVX-512 intrinsics
 // start some results from a deliberately self-initialised "undefined" vector,
 // which its own warnings then report.
+//
+// RAV_VECTOR_REGISTERS: the vector registers that code of this word size can
+// name, 16 in 64-bit x86 code and 8 in 32-bit code (AVX-512 doubles both); the
+// tiles of a transpose that would spill choose a shape that fits by it.
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define RAV_X86_TARGET_CODE 1
@@ -39,6 +43,12 @@
 #else
 #define RAV_HAS_SSE2 0
 #define RAV_SSE2_IN_BASELINE 0
+#endif
+
+#if defined(__x86_64__) || defined(_M_X64)
+#define RAV_VECTOR_REGISTERS 16
+#else
+#define RAV_VECTOR_REGISTERS 8
 #endif
 
 #define RAV_PRAGMA(text) _Pragma(#text)

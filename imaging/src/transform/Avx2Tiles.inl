@@ -6,7 +6,7 @@
 
 // 32 rows of 16 pixels: rows x and x + 16 share a register, so each transposed
 // register holds one column's 32 pixels in order.
-struct ByteTile {
+struct ByteSquaresTile {
   static constexpr size_t kRows = 32;
   static constexpr size_t kColumns = 16;
   static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
@@ -21,6 +21,11 @@ struct ByteTile {
       Avx2Vector::store(destination + k * destinationStep, rows[k]);
   }
 };
+
+// The 16-register transpose of ByteSquaresTile spills in 8 registers, where 32
+// rows of 8 pixels take its place.
+using ByteTile =
+    std::conditional_t<RAV_VECTOR_REGISTERS >= 16, ByteSquaresTile, ByteColumnTile<Avx2Vector>>;
 
 // 32 lanes of 16 bytes, for regions of fewer lanes than BitTile's: lanes
 // 31 - x and 15 - x share register x, so that after the transposes each

@@ -42,6 +42,11 @@ struct Avx2Vector {
         _mm256_shuffle_epi8(toHigh, _mm256_and_si256(value, nibble)),
         _mm256_shuffle_epi8(toLow, _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble)));
   }
+  // The row pairs of Sse2Vector::loadRowPairs at `from` and 16 rows further on.
+  static Type loadRowPairs(const uint8_t* from, ptrdiff_t step) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Sse2Vector::loadRowPairs(from, step)),
+                                   Sse2Vector::loadRowPairs(from + 16 * step, step), 1);
+  }
   static Type interleaveLow(Type a, Type b) { return _mm256_unpacklo_epi8(a, b); }
   static Type interleaveHigh(Type a, Type b) { return _mm256_unpackhi_epi8(a, b); }
   static Type broadcast(uint8_t byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }

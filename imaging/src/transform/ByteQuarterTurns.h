@@ -10,11 +10,10 @@
 //            and writes tile column k as kRows consecutive pixels at
 //            destination + k * destinationStep.
 //   Reverse: the row reversal of ByteRowReversal.h, for Rotate270's pieces.
-//   Lines:   the streaming stores and prefetches of StreamingLines.h.
+//   Lines:   the copies, streaming stores and prefetches of StreamingLines.h.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "ByteRowReversal.h"
 #include "Streaming.h"
@@ -102,9 +101,10 @@ struct QuarterTurnBlock {
 // a tile of more rows than a set has ways (8) would keep evicting the lines it
 // still needs, so such tiles read each band of rows from a stack copy, while the
 // next band (or the next block's first band) is prefetched. Both turns read the
-// rows top down, as the hardware prefetches best: Rotate270's pieces then hold
-// their pixels in the reverse order of its destination rows and are written
-// reversed.
+// rows top down, as the hardware prefetches best. Rotate270 copies each band's
+// rows bottom up into the stack and turns the bands into the pieces from their
+// far end, so that its pieces hold their pixels in destination order; without a
+// stack copy its pieces hold them in reverse order and are written reversed.
 template <size_t PixelBytes, class Tile, class Reverse, class Lines, bool kRotate270, class Block>
 void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
                       size_t row, size_t column, const uint8_t* nextBlock, bool streaming) {
@@ -112,6 +112,7 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
   constexpr size_t kPieceBytes = Block::kRows * PixelBytes;
   constexpr size_t kRunBytes = Block::kColumns * PixelBytes;
   constexpr bool kStaged = Tile::kRows > 8;
+  constexpr bool kReversedPieces = kRotate270 && !kStaged;
   alignas(64) uint8_t turned[Block::kColumns * kPieceBytes];
   alignas(64) uint8_t band[kStaged ? Tile::kRows * kRunBytes : 1];
   const ptrdiff_t rowStep = static_cast<ptrdiff_t>(width * PixelBytes);
@@ -120,13 +121,13 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
     const uint8_t* nextBand = l + Tile::kRows < Block::kRows
                                   ? bandStart + static_cast<ptrdiff_t>(Tile::kRows) * rowStep
                                   : nextBlock;
-    uint8_t* pieces = turned + l * PixelBytes;
+    const size_t pieceOffset = kRotate270 && kStaged ? Block::kRows - Tile::kRows - l : l;
+    uint8_t* pieces = turned + pieceOffset * PixelBytes;
     if (kStaged) {
-      for (ptrdiff_t x = 0; x < static_cast<ptrdiff_t>(Tile::kRows); ++x) {
-        std::memcpy(band + x * kRunBytes, bandStart + x * rowStep, kRunBytes);
-        if (nextBand != nullptr)
-          for (size_t b = 0; b < kRunBytes; b += 64) Lines::prefetch(nextBand + x * rowStep + b);
-      }
+      constexpr ptrdiff_t kSlotBytes = static_cast<ptrdiff_t>(kRunBytes);
+      uint8_t* firstSlot = kRotate270 ? band + (Tile::kRows - 1) * kRunBytes : band;
+      Lines::copyRows(firstSlot, kRotate270 ? -kSlotBytes : kSlotBytes, bandStart, rowStep,
+                      Tile::kRows, kRunBytes, nextBand);
       for (size_t k = 0; k < Block::kColumns; k += Tile::kColumns)
         Tile::transpose(band + k * PixelBytes, kRunBytes, pieces + k * kPieceBytes, kPieceBytes);
     } else {
@@ -136,18 +137,25 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
     bandStart = nextBand;
   }
   // The first pixel of each destination piece: from the block's first row for
-  // Rotate90, its last for Rotate270.
+  // Rotate90, its last for Rotate270. Pieces stored into the caches are written
+  // in rising addresses (for Rotate90 from the last column on), the order in
+  // which the hardware fetches their lines ahead; streamed pieces need no lines
+  // fetched and follow the columns.
   const size_t pieceRow = kRotate270 ? row + Block::kRows - 1 : row;
-  for (size_t k = 0; k < Block::kColumns; ++k) {
+  const bool lastColumnFirst = !kRotate270 && !streaming;
+  const size_t firstPiece = lastColumnFirst ? Block::kColumns - 1 : 0;
+  const ptrdiff_t pieceStep = lastColumnFirst ? -1 : 1;
+  for (size_t i = 0; i < Block::kColumns; ++i) {
+    const size_t k = firstPiece + static_cast<size_t>(pieceStep * static_cast<ptrdiff_t>(i));
     uint8_t* to =
         quarterTurnTarget<PixelBytes, kRotate270>(width, height, pieceRow, column + k, destination);
     const uint8_t* piece = turned + k * kPieceBytes;
-    if (kRotate270)
+    if (kReversedPieces)
       reverseRow<PixelBytes, Reverse>(piece, to, Block::kRows, streaming);
     else if (streaming)
       Lines::stream(to, piece, kPieceBytes);
     else
-      std::memcpy(to, piece, kPieceBytes);
+      Lines::copy(to, piece, kPieceBytes);
   }
 }
 

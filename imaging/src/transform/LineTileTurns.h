@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../CompilerHints.h"
 #include "Streaming.h"
 
 namespace rav::transform {
@@ -54,7 +55,7 @@ struct TileRows {
         step_(step),
         split_(split) {}
   TileRows(const uint8_t* first, ptrdiff_t step) : TileRows(first, step, SIZE_MAX, first) {}
-  const uint8_t* row(size_t l) const {
+  RAV_ALWAYS_INLINE const uint8_t* row(size_t l) const {
     return (l < split_ ? first_ : rest_) + static_cast<ptrdiff_t>(l) * step_;
   }
 

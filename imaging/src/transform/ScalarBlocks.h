@@ -46,6 +46,12 @@ struct PlainLines {
   static void stream(uint8_t* to, const uint8_t* from, size_t bytes) {
     std::memcpy(to, from, bytes);
   }
+  static void copy(uint8_t* to, const uint8_t* from, size_t bytes) { std::memcpy(to, from, bytes); }
+  static void copyRows(uint8_t* to, ptrdiff_t toStep, const uint8_t* from, ptrdiff_t fromStep,
+                       size_t rows, size_t bytes, const uint8_t*) {
+    for (ptrdiff_t r = 0; r < static_cast<ptrdiff_t>(rows); ++r)
+      std::memcpy(to + r * toStep, from + r * fromStep, bytes);
+  }
   static void fence() {}
   static void prefetch(const uint8_t*) {}
 };

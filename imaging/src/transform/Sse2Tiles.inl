@@ -1,10 +1,10 @@
 // The SSE2 tiles of the quarter turns (ByteQuarterTurns.h, BitQuarterTurns.h)
 // of 8- and 1-bit pixels: 16 x 16 byte transposes (transposeByteSquares,
-// VectorBlocks.inl), for 1-bit pixels with the bit planes of BitPlaneTile.
-// Included inside the anonymous namespace of Sse2Kernels.cpp, after
-// Sse2Vector.inl.
+// VectorBlocks.inl), for 1-bit pixels with the bit planes of BitPlaneTile and
+// for 8-bit pixels in 32-bit code 16 x 8 ones (ByteColumnTile). Included inside
+// the anonymous namespace of Sse2Kernels.cpp, after Sse2Vector.inl.
 
-struct ByteTile {
+struct ByteSquareTile {
   static constexpr size_t kRows = 16;
   static constexpr size_t kColumns = 16;
   static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
@@ -18,6 +18,10 @@ struct ByteTile {
       Sse2Vector::store(destination + k * destinationStep, rows[k]);
   }
 };
+
+// The 16 x 16 transpose needs 16 registers; with 8 it would spill.
+using ByteTile =
+    std::conditional_t<RAV_VECTOR_REGISTERS >= 16, ByteSquareTile, ByteColumnTile<Sse2Vector>>;
 
 // 32 lanes of 16 bytes, for regions of fewer lanes than BitTile's: two 16 x 16
 // byte transposes gather each source byte column of 16 lanes into one vector,

@@ -34,6 +34,11 @@ struct Sse2Vector {
     value = swapBitGroups<2>(value, _mm_set1_epi8(0x33));
     return swapBitGroups<1>(value, _mm_set1_epi8(0x55));
   }
+  // The first 8 bytes of the rows at `from` and from + step, one in each half.
+  static Type loadRowPairs(const uint8_t* from, ptrdiff_t step) {
+    const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)));
+    return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(from + step)));
+  }
   static Type interleaveLow(Type a, Type b) { return _mm_unpacklo_epi8(a, b); }
   static Type interleaveHigh(Type a, Type b) { return _mm_unpackhi_epi8(a, b); }
   static Type broadcast(uint8_t byte) { return _mm_set1_epi8(static_cast<char>(byte)); }

@@ -12,6 +12,7 @@
 //     static Type reverseBitsInBytes(Type);
 //     static Type interleaveLow(Type, Type);     // unpacklo_epi8 per 128 bits
 //     static Type interleaveHigh(Type, Type);    // unpackhi_epi8 per 128 bits
+//     static Type loadRowPairs(const uint8_t*, ptrdiff_t step);  // for ByteColumnTile
 //     static Type broadcast(uint8_t);            // the byte in every byte
 //     static Type bitAnd(Type, Type);
 //     static Type bitOr(Type, Type);
@@ -66,24 +67,54 @@ class BitShift {
   Type keepRight_, keepLeft_;
 };
 
-// Transposes the 16 x 16 byte matrix held as rows[0..15] (in each 128-bit half
-// of the rows, for wider vectors). Each round interleaves row i with row i + 8,
-// which rotates the 8-bit index (row, column) of every byte left by one bit;
-// after four rounds row and column have changed places.
-template <class Vector>
-inline void transposeByteSquares(typename Vector::Type* rows) {
+// Four rounds over kCount (8 or 16) vectors, each interleaving vector i with
+// vector i + kCount / 2 into vectors 2 i and 2 i + 1: a round rotates the index
+// of every byte (its vector, then its place in a 128-bit half) left by one bit.
+template <class Vector, int kCount>
+inline void interleaveByteRounds(typename Vector::Type* rows) {
+  static_assert(kCount == 8 || kCount == 16);
   RAV_UNROLL
   for (int round = 0; round < 4; ++round) {
-    typename Vector::Type next[16];
+    typename Vector::Type next[kCount];
     RAV_UNROLL
-    for (int i = 0; i < 8; ++i) {
-      next[2 * i] = Vector::interleaveLow(rows[i], rows[i + 8]);
-      next[2 * i + 1] = Vector::interleaveHigh(rows[i], rows[i + 8]);
+    for (int i = 0; i < kCount / 2; ++i) {
+      next[2 * i] = Vector::interleaveLow(rows[i], rows[i + kCount / 2]);
+      next[2 * i + 1] = Vector::interleaveHigh(rows[i], rows[i + kCount / 2]);
     }
     RAV_UNROLL
-    for (int i = 0; i < 16; ++i) rows[i] = next[i];
+    for (int i = 0; i < kCount; ++i) rows[i] = next[i];
   }
 }
+
+// Transposes the 16 x 16 byte matrix held as rows[0..15] (in each 128-bit half
+// of the rows, for wider vectors): after four rounds the vector and the place
+// of each byte, 4 bits each, have changed places.
+template <class Vector>
+inline void transposeByteSquares(typename Vector::Type* rows) {
+  interleaveByteRounds<Vector, 16>(rows);
+}
+
+// A tile of Vector::kBytes rows by 8 columns in eight vectors, for register
+// files of eight: vector x holds 8 bytes of each of rows 2 x and 2 x + 1 in
+// every 128-bit half (loadRowPairs), half h those of rows 16 h + 2 x and
+// 16 h + 2 x + 1. Four rounds move the column (the low 3 bits of a byte's place)
+// into the vector index and the vector index and row pair bit into the place,
+// so that vector k holds column k's rows in order.
+template <class Vector>
+struct ByteColumnTile {
+  static constexpr size_t kRows = Vector::kBytes;
+  static constexpr size_t kColumns = 8;
+  static void transpose(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+                        ptrdiff_t destinationStep) {
+    typename Vector::Type rows[8];
+    RAV_UNROLL
+    for (ptrdiff_t x = 0; x < 8; ++x)
+      rows[x] = Vector::loadRowPairs(source + 2 * x * sourceStep, sourceStep);
+    interleaveByteRounds<Vector, 8>(rows);
+    RAV_UNROLL
+    for (ptrdiff_t k = 0; k < 8; ++k) Vector::store(destination + k * destinationStep, rows[k]);
+  }
+};
 
 // Exchanges bit b + kSpan of each byte of rows[i + kSpan] with bit b of the
 // same byte of rows[i], for the bits b and the rows i whose index bit kSpan
