@@ -90,14 +90,16 @@ std::vector<Shape> shapes() {
 // and one whose quarter turns' destination rows are whole 64-byte lines (so
 // that whole tiles and the tiles across neighbouring rows are streamed); at 8
 // bits per pixel also one of odd sides past the streaming size, whose quarter
-// turns stream the whole lines of rows that are not; at 1 bit per pixel also
-// quarter turns into destination rows 4 KiB apart, whose pieces are streamed,
-// and into rows 256 bytes apart, which the tiles write through blocks, with
-// smaller tiles and partial bytes at the edges.
+// turns stream the whole lines of rows that are not; at 24 bits per pixel also
+// one of odd sides large enough to stream, whose quarter turns stream pieces
+// that begin and end inside lines; at 1 bit per pixel also quarter turns into
+// destination rows 4 KiB apart, whose pieces are streamed, and into rows 256
+// bytes apart, which the tiles write through blocks, with smaller tiles and
+// partial bytes at the edges.
 std::vector<Shape> largeShapesAt(uint32_t bitsPerPixel) {
   switch (bitsPerPixel) {
     case 8: return {{2111, 2003}, {4099, 4096}, {4111, 4093}};
-    case 24: return {{1201, 1167}, {2389, 2368}};
+    case 24: return {{1201, 1167}, {2389, 2368}, {2401, 2367}};
     default: return {{6007, 5603}, {300, 32768}, {333, 2047}, {2050, 2046}};
   }
 }

@@ -25,8 +25,9 @@
 // which its own warnings then report.
 //
 // RAV_VECTOR_REGISTERS: the vector registers that code of this word size can
-// name, 16 in 64-bit x86 code and 8 in 32-bit code (AVX-512 doubles both); the
-// tiles of a transpose that would spill choose a shape that fits by it.
+// name, 16 in 64-bit x86 code and 8 in 32-bit code (AVX-512 has 32 in 64-bit
+// code only); the tiles of a transpose that would spill choose a shape that
+// fits by it.
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define RAV_X86_TARGET_CODE 1

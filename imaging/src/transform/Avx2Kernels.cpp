@@ -48,17 +48,17 @@ constexpr KernelTable kAvx2 = {
      &reverseRowsBits<Avx2Reverse, StreamingLines, false>,  // verticalFlip
      &reverseRowOrder<1, StreamingLines>},                  // horizontalFlip
     // bytes: 8 bits per pixel
-    {&quarterTurnBytes<1, ByteTile, Avx2Reverse, StreamingLines, false>,  // rotate90
-     &reverseRowsBytes<1, Avx2Reverse, StreamingLines, true>,             // rotate180
-     &quarterTurnBytes<1, ByteTile, Avx2Reverse, StreamingLines, true>,   // rotate270
-     &reverseRowsBytes<1, Avx2Reverse, StreamingLines, false>,            // verticalFlip
-     &reverseRowOrder<8, StreamingLines>},                                // horizontalFlip
+    {&quarterTurnBytes<1, ByteTile, StreamingLines, false>,     // rotate90
+     &reverseRowsBytes<1, Avx2Reverse, StreamingLines, true>,   // rotate180
+     &quarterTurnBytes<1, ByteTile, StreamingLines, true>,      // rotate270
+     &reverseRowsBytes<1, Avx2Reverse, StreamingLines, false>,  // verticalFlip
+     &reverseRowOrder<8, StreamingLines>},                      // horizontalFlip
     // triples: 24 bits per pixel
-    {&quarterTurnBytes<3, TripleTile, TripleRowReverse, StreamingLines, false>,  // rotate90
-     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, true>,               // rotate180
-     &quarterTurnBytes<3, TripleTile, TripleRowReverse, StreamingLines, true>,   // rotate270
-     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, false>,              // verticalFlip
-     &reverseRowOrder<24, StreamingLines>},                                      // horizontalFlip
+    {&quarterTurnBytes<3, TripleTile, StreamingLines, false>,        // rotate90
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, true>,   // rotate180
+     &quarterTurnBytes<3, TripleTile, StreamingLines, true>,         // rotate270
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, false>,  // verticalFlip
+     &reverseRowOrder<24, StreamingLines>},                          // horizontalFlip
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "BitQuarterTurns.h"
 #include "BitRowReversal.h"
+#include "ByteQuarterTurns.h"
 #include "ByteRowReversal.h"
 #include "Kernels.h"
 #include "LineTileTurns.h"
@@ -35,7 +36,8 @@ namespace {
 #include "Sse2Vector.inl"
 // The 256-bit vector policy.
 #include "Avx2Vector.inl"
-// The AVX2 tiles: the 1-bit one for narrow images and the GFNI blocks' edges.
+// The AVX2 tiles: the 1-bit one for narrow images and the GFNI blocks' edges,
+// and the 24-bit one for the quarter turns that line tiles do not move.
 #include "Avx2Tiles.inl"
 // The AVX2 reversal of 24-bit rows, for what is left of 64 pixels.
 #include "Avx2RowReversal.inl"
@@ -52,6 +54,34 @@ namespace {
 
 using Avx512Reverse = VectorRowReverse<Avx512Vector>;
 
+// The 24-bit quarter turns: line tiles where their destination rows are whole
+// lines and either the image is large, where they stream the lines, or the
+// rows share cache sets, where the blocks would stage them (ByteQuarterTurns.h).
+// Images large enough for the blocks to stream take line tiles only in 64-bit
+// code, which has the 32 vector registers their 16-vector transposes need
+// (32-bit code has 8, and they spill). Elsewhere blocks of AVX2 tiles do
+// better; their staged blocks are narrow (3 KiB) to stay within the line
+// tiles' stack, the source lines they split staying cached from one block to
+// the next.
+constexpr bool kRegistersForLineTiles = RAV_VECTOR_REGISTERS >= 16;
+struct NarrowTripleBlock {
+  static constexpr size_t kRows = 64;
+  static constexpr size_t kColumns = 16;
+};
+template <bool kRotate270>
+void quarterTurnTriples(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
+  const size_t rowBytes = height * 3;
+  const size_t bytes = width * rowBytes;
+  const bool byLines = rowBytes % kLineBytes == 0 &&
+                       (streams(bytes) ? kRegistersForLineTiles
+                                       : turnIsLarge(bytes) || rowsShareCacheSets(rowBytes, kBlockSetPeriod));
+  // Called, not inlined: each keeps its own stack.
+  const Kernel turn =
+      byLines ? &quarterTurnLineTiles<3, TripleLineTile, StreamingLines, kRotate270>
+              : &quarterTurnBytes<3, TripleTile, StreamingLines, kRotate270, NarrowTripleBlock>;
+  turn(width, height, source, destination);
+}
+
 constexpr KernelTable kAvx512 = {
     // bits: 1 bit per pixel
     {&quarterTurnBitsGfni<false>,                            // rotate90
@@ -66,11 +96,11 @@ constexpr KernelTable kAvx512 = {
      &flipRowsByLines<ByteLineReverse>,                              // verticalFlip
      &reverseRowOrder<8, StreamingLines>},                           // horizontalFlip
     // triples: 24 bits per pixel
-    {&quarterTurnLineTiles<3, TripleLineTile, StreamingLines, false>,  // rotate90
-     &reverseRowsBytes<3, TripleRowReverse64, StreamingLines, true>,   // rotate180
-     &quarterTurnLineTiles<3, TripleLineTile, StreamingLines, true>,   // rotate270
-     &flipRowsByLines<TripleLineReverse>,                              // verticalFlip
-     &reverseRowOrder<24, StreamingLines>},                            // horizontalFlip
+    {&quarterTurnTriples<false>,                                      // rotate90
+     &reverseRowsBytes<3, TripleRowReverse64, StreamingLines, true>,  // rotate180
+     &quarterTurnTriples<true>,                                       // rotate270
+     &flipRowsByLines<TripleLineReverse>,                             // verticalFlip
+     &reverseRowOrder<24, StreamingLines>},                           // horizontalFlip
 };
 
 }  // namespace

@@ -276,7 +276,7 @@ template <class Tile, class Lines, bool kRotate270>
 void quarterTurnBitWholeTiles(size_t width, size_t height, const uint8_t* source,
                               uint8_t* destination, BitRegion tiles) {
   if constexpr (kTurnsThrough<Tile>) {
-    if (!rowsShareCacheSets(bitRowBytes(height))) {
+    if (!rowsShareCacheSets(bitRowBytes(height), kBitTileSetPeriod)) {
       quarterTurnBitTilesThrough<Tile, kRotate270>(width, height, source, destination, tiles);
       return;
     }

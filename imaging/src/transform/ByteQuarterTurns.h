@@ -9,9 +9,9 @@
 //            Reads kRows rows of kColumns pixels, row l at source + l * sourceStep,
 //            and writes tile column k as kRows consecutive pixels at
 //            destination + k * destinationStep.
-//   Reverse: the row reversal of ByteRowReversal.h, for Rotate270's pieces.
 //   Lines:   the copies, streaming stores and prefetches of StreamingLines.h.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -95,44 +95,57 @@ struct QuarterTurnBlock {
   static constexpr size_t kColumns = 128;
 };
 
+// Whether a tile reads its rows from a stack copy of them (see quarterTurnBlock).
+template <class Tile>
+constexpr bool readsStaged() {
+  return Tile::kRows > 8;
+}
+
+// Destination rows of a multiple of this many bytes fall into 8 of the 64
+// cache sets or fewer, where the lines of a block's 128 pieces would evict each
+// other unless the block writes them whole.
+constexpr size_t kBlockSetPeriod = 512;
+
 // One block: its tiles are transposed into a stack buffer that holds the block's
 // piece of kColumns destination rows, and each piece is then written in one go.
 // With power-of-two row strides all rows of a tile compete for one cache set;
 // a tile of more rows than a set has ways (8) would keep evicting the lines it
 // still needs, so such tiles read each band of rows from a stack copy, while the
 // next band (or the next block's first band) is prefetched. Both turns read the
-// rows top down, as the hardware prefetches best. Rotate270 copies each band's
-// rows bottom up into the stack and turns the bands into the pieces from their
-// far end, so that its pieces hold their pixels in destination order; without a
-// stack copy its pieces hold them in reverse order and are written reversed.
-template <size_t PixelBytes, class Tile, class Reverse, class Lines, bool kRotate270, class Block>
+// bands top down, as the hardware prefetches best; Rotate270 turns each tile
+// from its bottom row up into the mirrored place of the pieces, which then hold
+// their pixels in the order of the destination rows.
+template <size_t PixelBytes, class Tile, class Lines, bool kRotate270, class Block>
 void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_t* destination,
                       size_t row, size_t column, const uint8_t* nextBlock, bool streaming) {
   static_assert(Block::kRows % Tile::kRows == 0 && Block::kColumns % Tile::kColumns == 0);
   constexpr size_t kPieceBytes = Block::kRows * PixelBytes;
   constexpr size_t kRunBytes = Block::kColumns * PixelBytes;
-  constexpr bool kStaged = Tile::kRows > 8;
-  constexpr bool kReversedPieces = kRotate270 && !kStaged;
+  constexpr bool kStaged = readsStaged<Tile>();
   alignas(64) uint8_t turned[Block::kColumns * kPieceBytes];
   alignas(64) uint8_t band[kStaged ? Tile::kRows * kRunBytes : 1];
   const ptrdiff_t rowStep = static_cast<ptrdiff_t>(width * PixelBytes);
   const uint8_t* bandStart = source + (row * width + column) * PixelBytes;
+  // The tile of band rows [l, l + Tile::kRows) at run pixel k, from the band's
+  // rows at tileRow, `step` apart.
+  const auto turn = [&](const uint8_t* tileRow, ptrdiff_t step, size_t l, size_t k) {
+    const ptrdiff_t lastRow = static_cast<ptrdiff_t>(Tile::kRows - 1);
+    const size_t first = kRotate270 ? Block::kRows - Tile::kRows - l : l;
+    Tile::transpose(tileRow + (kRotate270 ? lastRow * step : 0) + k * PixelBytes,
+                    kRotate270 ? -step : step, turned + first * PixelBytes + k * kPieceBytes,
+                    kPieceBytes);
+  };
   for (size_t l = 0; l < Block::kRows; l += Tile::kRows) {
     const uint8_t* nextBand = l + Tile::kRows < Block::kRows
                                   ? bandStart + static_cast<ptrdiff_t>(Tile::kRows) * rowStep
                                   : nextBlock;
-    const size_t pieceOffset = kRotate270 && kStaged ? Block::kRows - Tile::kRows - l : l;
-    uint8_t* pieces = turned + pieceOffset * PixelBytes;
     if (kStaged) {
-      constexpr ptrdiff_t kSlotBytes = static_cast<ptrdiff_t>(kRunBytes);
-      uint8_t* firstSlot = kRotate270 ? band + (Tile::kRows - 1) * kRunBytes : band;
-      Lines::copyRows(firstSlot, kRotate270 ? -kSlotBytes : kSlotBytes, bandStart, rowStep,
-                      Tile::kRows, kRunBytes, nextBand);
+      Lines::copyRows(band, static_cast<ptrdiff_t>(kRunBytes), bandStart, rowStep, Tile::kRows,
+                      kRunBytes, nextBand);
       for (size_t k = 0; k < Block::kColumns; k += Tile::kColumns)
-        Tile::transpose(band + k * PixelBytes, kRunBytes, pieces + k * kPieceBytes, kPieceBytes);
+        turn(band, static_cast<ptrdiff_t>(kRunBytes), l, k);
     } else {
-      for (size_t k = 0; k < Block::kColumns; k += Tile::kColumns)
-        Tile::transpose(bandStart + k * PixelBytes, rowStep, pieces + k * kPieceBytes, kPieceBytes);
+      for (size_t k = 0; k < Block::kColumns; k += Tile::kColumns) turn(bandStart, rowStep, l, k);
     }
     bandStart = nextBand;
   }
@@ -150,9 +163,7 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
     uint8_t* to =
         quarterTurnTarget<PixelBytes, kRotate270>(width, height, pieceRow, column + k, destination);
     const uint8_t* piece = turned + k * kPieceBytes;
-    if (kReversedPieces)
-      reverseRow<PixelBytes, Reverse>(piece, to, Block::kRows, streaming);
-    else if (streaming)
+    if (streaming)
       Lines::stream(to, piece, kPieceBytes);
     else
       Lines::copy(to, piece, kPieceBytes);
@@ -162,7 +173,11 @@ void quarterTurnBlock(size_t width, size_t height, const uint8_t* source, uint8_
 // Rotate90 / Rotate270: whole blocks placed so that their source runs and
 // destination pieces start on line boundaries (all of them when the rows are a
 // multiple of 64 bytes long); then tiles and pixels in the strips around them.
-template <size_t PixelBytes, class Tile, class Reverse, class Lines, bool kRotate270,
+// A block's destination pieces stay in the caches while it is moved, so unless
+// they are streamed (or their rows compete for a few cache sets), tiles that
+// read straight from the source also write straight to the destination,
+// without the copy through the stack.
+template <size_t PixelBytes, class Tile, class Lines, bool kRotate270,
           class Block = QuarterTurnBlock<PixelBytes>>
 void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t sourceOffset = unitsToBoundary<PixelBytes>(source);
@@ -176,13 +191,24 @@ void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_
   const size_t rowEnd = rowBegin + blocked;
 
   const bool streaming = streams(width * height * PixelBytes);
-  for (size_t row = rowBegin; row < rowEnd; row += Block::kRows) {
-    for (size_t column = columnBegin; column < columnEnd; column += Block::kColumns) {
-      const size_t nextColumn = column + Block::kColumns;
-      const uint8_t* nextBlock =
-          nextColumn < columnEnd ? source + (row * width + nextColumn) * PixelBytes : nullptr;
-      quarterTurnBlock<PixelBytes, Tile, Reverse, Lines, kRotate270, Block>(
-          width, height, source, destination, row, column, nextBlock, streaming);
+  if (!streaming && !readsStaged<Tile>() && !rowsShareCacheSets(height * PixelBytes, kBlockSetPeriod)) {
+    // Regions of the default block's size (the staged Block may be narrower).
+    using Direct = QuarterTurnBlock<PixelBytes>;
+    for (size_t row = rowBegin; row < rowEnd; row += Direct::kRows)
+      for (size_t column = columnBegin; column < columnEnd; column += Direct::kColumns)
+        quarterTurnTiles<PixelBytes, Tile, kRotate270>(
+            width, height, source, destination,
+            {row, std::min(row + Direct::kRows, rowEnd), column,
+             std::min(column + Direct::kColumns, columnEnd)});
+  } else {
+    for (size_t row = rowBegin; row < rowEnd; row += Block::kRows) {
+      for (size_t column = columnBegin; column < columnEnd; column += Block::kColumns) {
+        const size_t nextColumn = column + Block::kColumns;
+        const uint8_t* nextBlock =
+            nextColumn < columnEnd ? source + (row * width + nextColumn) * PixelBytes : nullptr;
+        quarterTurnBlock<PixelBytes, Tile, Lines, kRotate270, Block>(
+            width, height, source, destination, row, column, nextBlock, streaming);
+      }
     }
   }
   const Region strips[] = {{0, rowBegin, 0, width},

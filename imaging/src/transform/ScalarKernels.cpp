@@ -20,17 +20,17 @@ constexpr KernelTable kScalar = {
      &reverseRowsBits<NoVectors, PlainLines, false>,      // verticalFlip
      &reverseRowOrder<1, PlainLines>},                    // horizontalFlip
     // bytes: 8 bits per pixel
-    {&quarterTurnBytes<1, PixelTile<1>, NoVectors, PlainLines, false>,  // rotate90
-     &reverseRowsBytes<1, NoVectors, PlainLines, true>,                 // rotate180
-     &quarterTurnBytes<1, PixelTile<1>, NoVectors, PlainLines, true>,   // rotate270
-     &reverseRowsBytes<1, NoVectors, PlainLines, false>,                // verticalFlip
-     &reverseRowOrder<8, PlainLines>},                                  // horizontalFlip
+    {&quarterTurnBytes<1, PixelTile<1>, PlainLines, false>,  // rotate90
+     &reverseRowsBytes<1, NoVectors, PlainLines, true>,      // rotate180
+     &quarterTurnBytes<1, PixelTile<1>, PlainLines, true>,   // rotate270
+     &reverseRowsBytes<1, NoVectors, PlainLines, false>,     // verticalFlip
+     &reverseRowOrder<8, PlainLines>},                       // horizontalFlip
     // triples: 24 bits per pixel
-    {&quarterTurnBytes<3, PixelTile<3>, NoVectors, PlainLines, false>,  // rotate90
-     &reverseRowsBytes<3, NoVectors, PlainLines, true>,                 // rotate180
-     &quarterTurnBytes<3, PixelTile<3>, NoVectors, PlainLines, true>,   // rotate270
-     &reverseRowsBytes<3, NoVectors, PlainLines, false>,                // verticalFlip
-     &reverseRowOrder<24, PlainLines>},                                 // horizontalFlip
+    {&quarterTurnBytes<3, PixelTile<3>, PlainLines, false>,  // rotate90
+     &reverseRowsBytes<3, NoVectors, PlainLines, true>,      // rotate180
+     &quarterTurnBytes<3, PixelTile<3>, PlainLines, true>,   // rotate270
+     &reverseRowsBytes<3, NoVectors, PlainLines, false>,     // verticalFlip
+     &reverseRowOrder<24, PlainLines>},                      // horizontalFlip
 };
 }  // namespace
 

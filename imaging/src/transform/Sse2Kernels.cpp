@@ -1,6 +1,6 @@
 // Kernels on 128-bit SSE2 vectors, the baseline of every x86 target this library
-// is built for. The quarter turns of 24-bit pixels keep the one-at-a-time tile:
-// without a byte shuffle, regrouping 3-byte pixels costs more than it saves.
+// is built for. The quarter turns of 24-bit pixels regroup the 3-byte pixels
+// into 32-bit lanes by 4-byte loads and unpacks, and back by shifts and masks.
 
 #include "../CompilerHints.h"
 #include "../cpu/TargetCode.h"
@@ -18,7 +18,6 @@
 #include "ByteRowReversal.h"
 #include "Kernels.h"
 #include "RowOrder.h"
-#include "ScalarBlocks.h"
 #include "StreamingLines.h"
 
 RAV_SSE2_FUNCTIONS_BEGIN
@@ -30,12 +29,13 @@ namespace {
 #include "VectorBlocks.inl"
 // The 128-bit vector policy.
 #include "Sse2Vector.inl"
-// The tiles of the 1- and 8-bit quarter turns.
+// The tiles of the 1-, 8- and 24-bit quarter turns.
 #include "Sse2Tiles.inl"
 // The reversal of 24-bit rows.
 #include "Sse2RowReversal.inl"
 
 using Sse2Reverse = VectorRowReverse<Sse2Vector>;
+using Sse2TripleTile = TripleTile<TripleShifts>;
 
 constexpr KernelTable kSse2 = {
     // bits: 1 bit per pixel
@@ -45,17 +45,17 @@ constexpr KernelTable kSse2 = {
      &reverseRowsBits<Sse2Reverse, StreamingLines, false>,  // verticalFlip
      &reverseRowOrder<1, StreamingLines>},                  // horizontalFlip
     // bytes: 8 bits per pixel
-    {&quarterTurnBytes<1, ByteTile, Sse2Reverse, StreamingLines, false>,  // rotate90
-     &reverseRowsBytes<1, Sse2Reverse, StreamingLines, true>,             // rotate180
-     &quarterTurnBytes<1, ByteTile, Sse2Reverse, StreamingLines, true>,   // rotate270
-     &reverseRowsBytes<1, Sse2Reverse, StreamingLines, false>,            // verticalFlip
-     &reverseRowOrder<8, StreamingLines>},                                // horizontalFlip
+    {&quarterTurnBytes<1, ByteTile, StreamingLines, false>,     // rotate90
+     &reverseRowsBytes<1, Sse2Reverse, StreamingLines, true>,   // rotate180
+     &quarterTurnBytes<1, ByteTile, StreamingLines, true>,      // rotate270
+     &reverseRowsBytes<1, Sse2Reverse, StreamingLines, false>,  // verticalFlip
+     &reverseRowOrder<8, StreamingLines>},                      // horizontalFlip
     // triples: 24 bits per pixel
-    {&quarterTurnBytes<3, PixelTile<3>, TripleRowReverse, StreamingLines, false>,  // rotate90
-     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, true>,                 // rotate180
-     &quarterTurnBytes<3, PixelTile<3>, TripleRowReverse, StreamingLines, true>,   // rotate270
-     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, false>,                // verticalFlip
-     &reverseRowOrder<24, StreamingLines>},                                        // horizontalFlip
+    {&quarterTurnBytes<3, Sse2TripleTile, StreamingLines, false>,    // rotate90
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, true>,   // rotate180
+     &quarterTurnBytes<3, Sse2TripleTile, StreamingLines, true>,     // rotate270
+     &reverseRowsBytes<3, TripleRowReverse, StreamingLines, false>,  // verticalFlip
+     &reverseRowOrder<24, StreamingLines>},                          // horizontalFlip
 };
 
 }  // namespace

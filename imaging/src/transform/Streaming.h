@@ -30,15 +30,16 @@ inline bool turnIsLarge(size_t destinationBytes) {
 // ordinary stores have cached would first have to flush it.
 constexpr size_t kLineBytes = 64;
 
-// Rows whose stride is a multiple of this many bytes share a few of the first
-// level's cache sets (64-byte lines, 4 KiB per way): the destination rows that
-// a 1-bit quarter turn's tile writes would evict each other's lines before the
-// tiles after it complete them (BitQuarterTurns.h writes those through blocks).
-constexpr size_t kSetSharingRowBytes = 256;
-
-inline bool rowsShareCacheSets(size_t rowBytes) {
-  return rowBytes % kSetSharingRowBytes == 0;
+// Rows whose stride is a multiple of `period` bytes (a power of two) share
+// 4096 / period of the first level's 64 cache sets (64-byte lines, 4 KiB per
+// way): the lines of many such rows evict each other before they are complete.
+inline bool rowsShareCacheSets(size_t rowBytes, size_t period) {
+  return rowBytes % period == 0;
 }
+
+// The destination rows that a 1-bit quarter turn's tile writes share too few
+// sets at this period (BitQuarterTurns.h writes those through blocks).
+constexpr size_t kBitTileSetPeriod = 256;
 
 // Destination rows whose lines are written in one order while the rows follow
 // each other in the other (VerticalFlip writes each row backwards,
