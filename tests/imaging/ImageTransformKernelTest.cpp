@@ -71,16 +71,17 @@ struct Shape {
 // (destination rows of a multiple of 64 bytes start the blocks at a line;
 // source rows of a multiple of 64 bytes, at least eight blocks wide, start
 // them at a line of the source, with columns of blocks overlapping their
-// neighbours before and after).
+// neighbours before and after); and 1-bit rows of exactly one 32- and one
+// 64-byte vector.
 std::vector<Shape> shapes() {
   const size_t lengths[] = {1,  2,  3,  5,  7,  8,  9,   15,  16,  17,  23,  24,  31,
                             32, 33, 47, 63, 64, 65, 100, 127, 128, 129, 200, 257, 300};
   std::vector<Shape> result;
   for (size_t width : lengths)
     for (size_t height : lengths) result.push_back({width, height});
-  for (Shape large :
-       {Shape{600, 530}, Shape{1030, 40}, Shape{40, 1030}, Shape{777, 333}, Shape{333, 1031},
-        Shape{600, 1024}, Shape{300, 1024}, Shape{4603, 520}, Shape{1021, 600}})
+  for (Shape large : {Shape{600, 530}, Shape{1030, 40}, Shape{40, 1030}, Shape{777, 333},
+                      Shape{333, 1031}, Shape{600, 1024}, Shape{300, 1024}, Shape{4603, 520},
+                      Shape{1021, 600}, Shape{256, 40}, Shape{512, 40}})
     result.push_back(large);
   return result;
 }

@@ -35,8 +35,8 @@ namespace {
 #include "Avx2Vector.inl"
 // The tiles of the 1-, 8- and 24-bit quarter turns.
 #include "Avx2Tiles.inl"
-// The reversal of 24-bit rows.
-#include "Avx2RowReversal.inl"
+// The reversal of 24-bit rows by the byte shuffle.
+#include "Sse41RowReversal.inl"
 
 using Avx2Reverse = VectorRowReverse<Avx2Vector>;
 

@@ -39,8 +39,8 @@ namespace {
 // The AVX2 tiles: the 1-bit one for narrow images and the GFNI blocks' edges,
 // and the 24-bit one for the quarter turns that line tiles do not move.
 #include "Avx2Tiles.inl"
-// The AVX2 reversal of 24-bit rows, for what is left of 64 pixels.
-#include "Avx2RowReversal.inl"
+// The shuffle reversal of 24-bit rows, for what is left of 64 pixels.
+#include "Sse41RowReversal.inl"
 // The 512-bit vector policy, byte masks and the rounds of the transposes.
 #include "Avx512Vectors.inl"
 // The 1-bit quarter turns by GFNI blocks.

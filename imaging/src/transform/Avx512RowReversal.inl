@@ -3,7 +3,7 @@
 // rows by 64-byte vectors and masked vectors around them, and VerticalFlip of
 // 1-bit rows shorter than a vector, several rows at once. Included inside the
 // anonymous namespace of Avx512Kernels.cpp, after Avx512Vectors.inl and
-// Avx2RowReversal.inl.
+// Sse41RowReversal.inl.
 
 // Index vectors that reverse 64 three-byte pixels (192 bytes): output vector
 // `out` takes its 64 bytes from the two vectors at byte tripleWindow(out) of

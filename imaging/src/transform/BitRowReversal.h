@@ -14,6 +14,11 @@
 //            holds the merged last byte of a row with padding. With `streaming`
 //            it is whole lines (Streaming.h), which the vectors fill exactly and
 //            may stream. kBytes: the bytes of one vector (0 for none).
+//            With kBytes > 0 also
+//            static void reverseRows(const uint8_t* source, uint8_t* destination,
+//                                    size_t rowBytes, size_t rows);
+//            which reverses `rows` whole rows without padding of at least
+//            kBytes bytes each, with ordinary stores.
 //   Lines:   the streaming stores and prefetches of StreamingLines.h.
 //
 // The reference mapping is that of the byte kernels (ByteRowReversal.h), one
@@ -58,6 +63,7 @@ inline void reverseBitBytes(const uint8_t* from, uint8_t* to, size_t rowBytes, u
 // destination byte is merged under the mask of its pixels. Rotate180 of rows
 // without padding reverses all rows as one: narrow rows cost no more than wide
 // ones.
+constexpr size_t kShortBitRowBytes = 256;
 template <class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const bool asOneRow = kReverseRowOrder && width % 8 == 0;
@@ -69,6 +75,16 @@ void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t
   // With a shift every byte also needs the one before it, which the first source
   // byte (the last destination byte) does not have.
   const size_t wholeBytes = shift == 0 ? rowBytes : rowBytes - 1;
+  // VerticalFlip of short rows without padding, in one loop of the vector
+  // block: a call per row cost rows of 240 bytes a third of their time. Longer
+  // rows measured no faster so (slower in 32-bit code).
+  if constexpr (Reverse::kBytes > 0) {
+    if (!kReverseRowOrder && shift == 0 && !streaming && rowBytes >= Reverse::kBytes &&
+        rowBytes < kShortBitRowBytes) {
+      Reverse::reverseRows(source, destination, rowBytes, rows);
+      return;
+    }
+  }
   for (size_t row = 0; row < rows; ++row) {
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + (kReverseRowOrder ? rows - 1 - row : row) * rowBytes;

@@ -17,7 +17,7 @@
 //            which writes destination pixels begin .. r-1 of such a row with
 //            ordinary stores and returns r (begin <= r <= end); the caller moves
 //            the pixels a policy leaves one at a time.
-//   Lines:   the fence of StreamingLines.h.
+//   Lines:   the fence and prefetches of StreamingLines.h.
 //
 // The reference mapping of every kernel, with W = width and H = height
 // (pixels, rows):
@@ -74,16 +74,21 @@ inline void reverseRow(const uint8_t* from, uint8_t* to, size_t pixels, bool str
 
 // VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
 // pixels reversed. Rows follow each other without gaps, so Rotate180 reverses
-// all pixels as one row: narrow rows cost no more than wide ones.
+// all pixels as one row: narrow rows cost no more than wide ones. Large images
+// of rows too short to stream have their destination rows fetched ahead.
 template <size_t PixelBytes, class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBytes(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t pixels = kReverseRowOrder ? width * height : width;
   const size_t rows = kReverseRowOrder ? 1 : height;
   const size_t rowBytes = pixels * PixelBytes;
-  const bool streaming = streams(rowBytes * rows);
-  for (size_t row = 0; row < rows; ++row)
-    reverseRow<PixelBytes, Reverse>(source + row * rowBytes, destination + row * rowBytes, pixels,
-                                    streaming);
+  const bool large = streams(rowBytes * rows);
+  const bool streaming = large && rowBytes >= kStreamedRowBytes;
+  const size_t ahead = large && !streaming ? rowsToFetchAhead(rowBytes) : rows;
+  for (size_t row = 0; row < rows; ++row) {
+    uint8_t* to = destination + row * rowBytes;
+    if (row + ahead < rows) prefetchRow<Lines>(to + ahead * rowBytes, rowBytes);
+    reverseRow<PixelBytes, Reverse>(source + row * rowBytes, to, pixels, streaming);
+  }
   if (streaming) Lines::fence();
 }
 

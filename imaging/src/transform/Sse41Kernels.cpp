@@ -36,8 +36,8 @@ namespace {
 // of 24-bit pixels for them.
 #include "Sse2Tiles.inl"
 #include "Sse41Tiles.inl"
-// The reversal of 24-bit rows.
-#include "Sse2RowReversal.inl"
+// The reversal of 24-bit rows by the byte shuffle.
+#include "Sse41RowReversal.inl"
 
 using Sse41Reverse = VectorRowReverse<Sse41Vector>;
 using Sse41TripleTile = TripleTile<TripleShuffles>;

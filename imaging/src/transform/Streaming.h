@@ -47,14 +47,24 @@ constexpr size_t kBitTileSetPeriod = 256;
 // once a row spans many lines, and every store then waits for its line. Unless
 // streamed stores write them (a prefetched line would have to be flushed), the
 // 1-bit kernels fetch such rows about 4 KiB ahead (RowOrder.h: why the others
-// do not): this returns how many rows ahead, or `rows` for none.
+// do not): rowsToPrefetchAhead returns how many rows ahead, or `rows` for
+// none; rowsToFetchAhead how many rows make those 4 KiB.
 constexpr size_t kPrefetchedRowBytes = 1024;
 constexpr size_t kRowPrefetchBytes = 4096;
 
-inline size_t rowsToPrefetchAhead(size_t rowBytes, size_t rows, bool streaming) {
-  if (streaming || rowBytes < kPrefetchedRowBytes) return rows;
+inline size_t rowsToFetchAhead(size_t rowBytes) {
   return rowBytes >= kRowPrefetchBytes ? 1 : kRowPrefetchBytes / rowBytes;
 }
+inline size_t rowsToPrefetchAhead(size_t rowBytes, size_t rows, bool streaming) {
+  if (streaming || rowBytes < kPrefetchedRowBytes) return rows;
+  return rowsToFetchAhead(rowBytes);
+}
+
+// The row reversals of 8- and 24-bit pixels stream only rows of at least
+// kStreamedRowBytes: shorter rows written backwards, a few lines each, measured
+// three times slower than memcpy streamed (256-pixel rows) and near it stored,
+// with the rows fetched ahead as above.
+constexpr size_t kStreamedRowBytes = 4096;
 
 // Fetches the lines of a row by the prefetches of Lines (StreamingLines.h).
 template <class Lines>

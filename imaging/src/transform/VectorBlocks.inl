@@ -198,6 +198,12 @@ struct BitPlaneTile {
   }
 };
 
+// The vector at `from` with its bits in reverse order.
+template <class Vector>
+inline typename Vector::Type reversedBits(const uint8_t* from) {
+  return Vector::reverseBitsInBytes(Vector::reverseBytes(Vector::load(from)));
+}
+
 // The vectors of reversed rows, taken from the end of the destination range so
 // that the source is read forwards, as the hardware prefetches best.
 template <class Vector, bool kStream>
@@ -218,10 +224,8 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
   const size_t end = range.first + (range.last - range.first) / kWidth * kWidth;
   if (shift == 0) {
     for (size_t chunk = end; chunk > range.first; chunk -= kWidth)
-      put<Vector>(
-          destination + chunk - kWidth,
-          Vector::reverseBitsInBytes(Vector::reverseBytes(Vector::load(source + bytes - chunk))),
-          kStream);
+      put<Vector>(destination + chunk - kWidth, reversedBits<Vector>(source + bytes - chunk),
+                  kStream);
     return end;
   }
   // Each vector also reads the byte before it; the range ends before the last
@@ -235,6 +239,23 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
                 kStream);
   }
   return end;
+}
+
+// Whole rows of 1-bit pixels without padding, each at least a vector: a row's
+// last vector ends at its end, over the one before. One loop for all rows, its
+// constants loaded once: at 240-byte rows a call per row cost more than a third
+// of the time.
+template <class Vector>
+void reverseBitRows(const uint8_t* source, uint8_t* destination, size_t rowBytes, size_t rows) {
+  constexpr size_t kWidth = Vector::kBytes;
+  const size_t whole = rowBytes / kWidth * kWidth;
+  for (size_t row = 0; row < rows; ++row) {
+    const uint8_t* from = source + row * rowBytes;
+    uint8_t* to = destination + row * rowBytes;
+    for (size_t chunk = whole; chunk > 0; chunk -= kWidth)
+      Vector::store(to + chunk - kWidth, reversedBits<Vector>(from + rowBytes - chunk));
+    if (whole < rowBytes) Vector::store(to + rowBytes - kWidth, reversedBits<Vector>(from));
+  }
 }
 
 // The Reverse blocks of ByteRowReversal.h (8-bit pixels) and BitRowReversal.h.
@@ -252,5 +273,9 @@ struct VectorRowReverse {
     return withStreaming(streaming, [&](auto stream) {
       return reverseBitRun<Vector, stream>(source, destination, bytes, shift, range);
     });
+  }
+  static void reverseRows(const uint8_t* source, uint8_t* destination, size_t rowBytes,
+                          size_t rows) {
+    reverseBitRows<Vector>(source, destination, rowBytes, rows);
   }
 };

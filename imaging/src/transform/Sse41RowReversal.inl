@@ -1,6 +1,7 @@
-// The AVX2 reversal of 24-bit rows (the Reverse block of ByteRowReversal.h).
-// Included inside the anonymous namespace of the table files that compile it
-// for AVX2 or AVX-512, after Avx2Vector.inl and VectorBlocks.inl.
+// The reversal of 24-bit rows by SSSE3's byte shuffle (the Reverse block of
+// ByteRowReversal.h), for SSE4.1 and the sets that contain it (AVX2, AVX-512).
+// Included inside the anonymous namespace of the table files that compile it,
+// after Sse2Vector.inl and VectorBlocks.inl.
 
 // Shuffle masks that reverse 16 three-byte pixels held in three vectors: mask
 // [out][in] picks from input vector `in` the bytes of output vector `out`.
@@ -42,11 +43,33 @@ size_t reverseTripleRun(const uint8_t* source, uint8_t* destination, size_t pixe
   return end;
 }
 
+// Five pixels (15 bytes) at a time by one shuffle of the 16 bytes that start
+// with their source, stored as 16 bytes whose first one the next store
+// rewrites, from the end of the range backwards so that the source is read
+// forwards; the first 16 pixels last by reverseTripleRun, which also rewrites
+// the last group's extra byte. A shuffle a store instead of three: for rows
+// that stay in the caches (streamed lines take whole vectors). Ranges of fewer
+// than 16 pixels are left to the caller.
+size_t reverseTriplesByFives(const uint8_t* source, uint8_t* destination, size_t pixels,
+                             UnitRange range) {
+  if (range.last - range.first < 16) return range.first;
+  // Byte 1 + i of a store is byte i % 3 of the group's source pixel 4 - i / 3.
+  const __m128i fivePixels = _mm_setr_epi8(-1, 12, 13, 14, 9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2);
+  const size_t head = range.first + 16;
+  for (size_t group = range.last; group > head;) {
+    group -= 5;
+    Sse2Vector::store(
+        destination + 3 * group - 1,
+        _mm_shuffle_epi8(Sse2Vector::load(source + 3 * (pixels - 5 - group)), fivePixels));
+  }
+  reverseTripleRun<false>(source, destination, pixels, UnitRange{range.first, head});
+  return range.last;
+}
+
 struct TripleRowReverse {
   static size_t reverse(const uint8_t* source, uint8_t* destination, size_t pixels, UnitRange range,
                         bool streaming) {
-    return withStreaming(streaming, [&](auto stream) {
-      return reverseTripleRun<stream>(source, destination, pixels, range);
-    });
+    if (streaming) return reverseTripleRun<true>(source, destination, pixels, range);
+    return reverseTriplesByFives(source, destination, pixels, range);
   }
 };
