@@ -158,7 +158,7 @@ class SetConverter {
     const rav::convertor::ErrorRows rows = {
         {errors.channel[0].data() + 1, errors.channel[1].data() + 1, errors.channel[2].data() + 1}};
     const auto start = std::chrono::steady_clock::now();
-    rav::palette::OutOfRangeSearch outOfRange(palette_.data(), kernels_.nearestByScore);
+    rav::palette::OutOfRangeSearch outOfRange(palette_.data(), kernels_);
     rav::convertor::diffuseRows<1>(
         rows, kSide, 0, kSide, source.data(), indices.data(), palette_.data(),
         rav::convertor::indexedLookup(table_.data(), palette_.data(), kernels_, outOfRange));

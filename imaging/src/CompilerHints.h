@@ -12,13 +12,25 @@
 #define RAV_UNROLL
 #endif
 
-// Inlines a small function of a shared header into the kernels compiled for
-// another target too: GCC for 32-bit Windows otherwise keeps such calls, its
-// target options differing from the baseline's in more than the instruction sets.
+// Inlines a small function wherever it is called, also into kernels compiled
+// for another target: some compilers (MinGW's GCC for 32-bit Windows) otherwise
+// call it, passing its vectors through memory in the innermost loops.
 #if defined(__GNUC__)
 #define RAV_ALWAYS_INLINE __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define RAV_ALWAYS_INLINE __forceinline
 #else
 #define RAV_ALWAYS_INLINE inline
+#endif
+
+// Keeps a function out of its callers: rare work whose locals would
+// otherwise enlarge the frame of a hot caller.
+#if defined(__GNUC__)
+#define RAV_OUT_OF_LINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define RAV_OUT_OF_LINE __declspec(noinline)
+#else
+#define RAV_OUT_OF_LINE
 #endif
 
 namespace rav {

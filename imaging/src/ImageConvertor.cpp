@@ -80,7 +80,7 @@ uint32_t CImageConvertor::Convert(uint32_t rows, unsigned char* source,
                                   unsigned char* destination) {
   if (destination == nullptr || source == nullptr || m_width == 0) return m_width * rows;
   const rav::palette::PaletteKernels& kernels = rav::palette::fastestPaletteKernels();
-  rav::palette::OutOfRangeSearch outOfRange(m_colorMath.m_palette, kernels.nearestByScore);
+  rav::palette::OutOfRangeSearch outOfRange(m_colorMath.m_palette, kernels);
   const auto lookup = rav::convertor::indexedLookup(m_colorMath.m_colorTable,
                                                     m_colorMath.m_palette, kernels, outOfRange);
   rav::convertor::diffuseRows<1>({{m_redErrors, m_greenErrors, m_blueErrors}}, m_width,

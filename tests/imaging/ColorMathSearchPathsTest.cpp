@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ColorMathPalettes.h"
 #include "ColorMathReference.h"
-#include "palette/ColorTable.h"
 #include "InstructionSetNames.h"
+#include "palette/ColorTable.h"
+#include "palette/OutOfRangeSearch.h"
 #include "palette/PaletteKernels.h"
 
 using palettes::entry;
@@ -88,6 +93,16 @@ std::vector<NamedPalette> testPalettes() {
   return all;
 }
 
+// Calls `check` with every colour whose three components are among `values`.
+template <size_t N, class Check>
+void forEveryColourOf(const int (&values)[N], const Check& check) {
+  for (int r : values) {
+    for (int g : values) {
+      for (int b : values) check(r, g, b);
+    }
+  }
+}
+
 using rav::cpu::kAllSets;
 using rav::cpu::nameOf;
 
@@ -129,8 +144,16 @@ struct Search {
   const char* name;
   int32_t low, high;  // every component within low..high
   unsigned char (*nearest)(const rav::palette::PaletteKernels& kernels, const RGBQUAD* palette,
-                           const rav::palette::CandidateSet& all, int32_t red, int32_t green,
+                           const rav::palette::ScoredBlock* all, int32_t red, int32_t green,
                            int32_t blue);
+};
+
+// All entries of `palette` in index order, for the scored searches.
+struct ScoredEntries {
+  rav::palette::ScoredBlock blocks[256 / rav::palette::kScoredBlock];
+  explicit ScoredEntries(const RGBQUAD* palette) {
+    for (int i = 0; i < 256; ++i) rav::palette::setScoredEntry(blocks, i, palette, i);
+  }
 };
 
 // The exact search and, where the set has one, the scored search answer as the
@@ -140,13 +163,13 @@ TEST_P(PaletteKernelsOf, SearchesMatchTheStraightforwardSearchOverTheirRanges) {
   std::vector<Search> searches = {
       {"exact", rav::palette::kNoWrapLow, rav::palette::kNoWrapHigh,
        [](const rav::palette::PaletteKernels& kernels, const RGBQUAD* palette,
-          const rav::palette::CandidateSet&, int32_t r, int32_t g,
+          const rav::palette::ScoredBlock*, int32_t r, int32_t g,
           int32_t b) { return kernels.nearestEntry(palette, r, g, b); }}};
   if (kernels().nearestByScore != nullptr) {
     searches.push_back({"scored", rav::palette::kScoredLow, rav::palette::kScoredHigh,
                         [](const rav::palette::PaletteKernels& kernels, const RGBQUAD*,
-                           const rav::palette::CandidateSet& all, int32_t r, int32_t g,
-                           int32_t b) { return kernels.nearestByScore(all, r, g, b); }});
+                           const rav::palette::ScoredBlock* all, int32_t r, int32_t g,
+                           int32_t b) { return kernels.nearestByScore(all, 4, r, g, b); }});
   }
   for (const Search& search : searches) {
     std::mt19937 generator(17);
@@ -155,30 +178,178 @@ TEST_P(PaletteKernelsOf, SearchesMatchTheStraightforwardSearchOverTheirRanges) {
     const int edges[] = {search.low, search.low + 1, -1, 0, 255, 256, search.high - 1, search.high};
     for (const NamedPalette& p : testPalettes()) {
       const RGBQUAD* palette = p.palette.data();
-      rav::palette::CandidateSet candidates;
-      rav::palette::loadCandidates(palette, candidates);
+      const ScoredEntries entries(palette);
       auto expectSame = [&](int r, int g, int b) {
         ASSERT_EQ(reference::straightforwardNearest(palette, r, g, b),
-                  search.nearest(kernels(), palette, candidates, r, g, b))
+                  search.nearest(kernels(), palette, entries.blocks, r, g, b))
             << search.name << " " << p.name << " " << r << "," << g << "," << b;
       };
       for (int n = 0; n < 3000; ++n) {
         expectSame(wide(generator), wide(generator), wide(generator));
         expectSame(nearby(generator), nearby(generator), nearby(generator));
       }
-      for (int r : edges) {
-        for (int g : edges) {
-          for (int b : edges) expectSame(r, g, b);
+      forEveryColourOf(edges, expectSame);
+    }
+  }
+}
+
+// A scored search over some blocks of the entries, ordered by one channel,
+// finds the nearest entry whenever they hold it: its block alone, with the
+// blocks before or after it, any run of blocks around it.
+TEST_P(PaletteKernelsOf, ScoredSearchOfEntriesThatHoldTheNearestFindsIt) {
+  if (kernels().nearestByScore == nullptr) GTEST_SKIP() << "no scored search";
+  std::mt19937 generator(23);
+  std::uniform_int_distribution<int> component(-60, 315);
+  for (const NamedPalette& p : testPalettes()) {
+    for (int channel = 0; channel < 3; ++channel) {
+      const auto valueOf = [&](int i) {
+        const RGBQUAD& e = p.palette[i];
+        return channel == 0 ? e.rgbRed : channel == 1 ? e.rgbGreen : e.rgbBlue;
+      };
+      int order[256];
+      std::iota(std::begin(order), std::end(order), 0);
+      std::stable_sort(std::begin(order), std::end(order),
+                       [&](int a, int b) { return valueOf(a) < valueOf(b); });
+      rav::palette::ScoredBlock sorted[256 / rav::palette::kScoredBlock];
+      for (int i = 0; i < 256; ++i)
+        rav::palette::setScoredEntry(sorted, i, p.palette.data(), order[i]);
+      for (int n = 0; n < 300; ++n) {
+        const int r = component(generator), g = component(generator), b = component(generator);
+        const unsigned char expected = reference::straightforwardNearest(p.palette.data(), r, g, b);
+        const int block =
+            int(std::find(order, order + 256, expected) - order) / rav::palette::kScoredBlock;
+        const int blocks = int(std::size(sorted));
+        std::uniform_int_distribution<int> before(0, block), after(block + 1, blocks);
+        const std::pair<int, int> ranges[] = {{block, block + 1},
+                                              {0, block + 1},
+                                              {block, blocks},
+                                              {before(generator), after(generator)}};
+        for (const auto& [first, last] : ranges) {
+          ASSERT_EQ(expected, kernels().nearestByScore(sorted + first, last - first, r, g, b))
+              << p.name << " channel " << channel << " " << r << "," << g << "," << b << " blocks "
+              << first << ".." << last;
         }
       }
     }
   }
 }
 
+// Palettes whose nearest entry, for colours far out in one channel, lies
+// just past the block of entries at that end of the channel's order: one step
+// inward from the end value, or at the end value among ties that the order's
+// block leaves out (two equal, so the lower index must win).
+struct EndOfOrderPalette {
+  NamedPalette named;
+  int channel;
+  bool high;  // the end of 255, else of 0
+};
+
+constexpr int kNearValue = 128;
+
+std::vector<EndOfOrderPalette> endOfOrderPalettes() {
+  std::vector<EndOfOrderPalette> all;
+  const char* const channels[] = {"red", "green", "blue"};
+  for (int channel = 0; channel < 3; ++channel) {
+    for (const bool high : {false, true}) {
+      const int end = high ? 255 : 0, inward = high ? -1 : 1;
+      // An entry of `value` in the channel, `a` and `b` in the next two.
+      auto at = [channel](int value, int a, int b) {
+        int c[3];
+        c[channel] = value;
+        c[(channel + 1) % 3] = a;
+        c[(channel + 2) % 3] = b;
+        return entry(c[0], c[1], c[2]);
+      };
+      Palette rest = palettes::random(40 + 2 * channel + high);
+      for (RGBQUAD& e : rest) {
+        e = at(100 + (e.rgbRed + e.rgbGreen + e.rgbBlue) % 56, e.rgbGreen, e.rgbBlue);
+      }
+      // A block of far entries at the end, the near one a step inward.
+      Palette pastEnd = rest;
+      for (int i = 0; i < rav::palette::kScoredBlock; ++i) pastEnd[i] = at(end, 255 - end, 0);
+      pastEnd[200] = at(end + inward, kNearValue, kNearValue);
+      all.push_back(
+          {{std::string("pastEnd_") + channels[channel] + (high ? "_high" : "_low"), pastEnd},
+           channel,
+           high});
+      // 70 entries at the end value; the order's block of 64 takes the
+      // lowest indices at 0 and the highest at 255, the near ones lie past it.
+      Palette ties = rest;
+      for (int i = 0; i < 70; ++i) ties[i] = at(end, 255 - end, end);
+      const int nearFirst = high ? 0 : rav::palette::kScoredBlock;
+      for (int i = nearFirst; i < nearFirst + 6; ++i) ties[i] = at(end, kNearValue + 5, kNearValue);
+      ties[nearFirst + 1] = ties[nearFirst + 3] = at(end, kNearValue, kNearValue);
+      all.push_back(
+          {{std::string("tiesAtEnd_") + channels[channel] + (high ? "_high" : "_low"), ties},
+           channel,
+           high});
+    }
+  }
+  return all;
+}
+
+// Convert's search outside 0..255 answers as the straightforward search over
+// the whole scored range, whichever entry it is given as the guess (one near
+// enough for the few entries nearest in one channel to hold the answer, or
+// one too far for that), narrowed or not.
+TEST_P(PaletteKernelsOf, OutOfRangeSearchMatchesTheStraightforwardSearchWhateverTheGuess) {
+  if (kernels().nearestByScore == nullptr) GTEST_SKIP() << "no scored search";
+  std::mt19937 generator(29);
+  std::uniform_int_distribution<int> wide(rav::palette::kScoredLow, rav::palette::kScoredHigh);
+  std::uniform_int_distribution<int> nearby(-80, 335);
+  std::uniform_int_distribution<int> index(0, 255);
+  const int edges[] = {rav::palette::kScoredLow, -1, 0, 255, 256, rav::palette::kScoredHigh};
+  for (const bool narrowed : {false, true}) {
+    rav::palette::PaletteKernels variant = kernels();
+    variant.narrowsScoredSearch = narrowed;
+    // Calls `colours` with a check of one colour against the search.
+    auto checkColoursOf = [&](const NamedPalette& p, const auto& colours) {
+      const RGBQUAD* palette = p.palette.data();
+      rav::palette::OutOfRangeSearch search(palette, variant);
+      colours([&](int r, int g, int b) {
+        ASSERT_TRUE(search.covers(r, g, b));
+        const unsigned char expected = reference::straightforwardNearest(palette, r, g, b);
+        const int guesses[] = {expected, 0, 255, index(generator)};
+        for (int guess : guesses) {
+          ASSERT_EQ(expected, search.nearest(r, g, b, static_cast<unsigned char>(guess)))
+              << p.name << (narrowed ? " narrowed " : " ") << r << "," << g << "," << b << " guess "
+              << guess;
+        }
+      });
+    };
+    for (const NamedPalette& p : testPalettes()) {
+      checkColoursOf(p, [&](const auto& expectSame) {
+        for (int n = 0; n < 1000; ++n) {
+          expectSame(wide(generator), wide(generator), wide(generator));
+          expectSame(nearby(generator), nearby(generator), nearby(generator));
+        }
+        forEveryColourOf(edges, expectSame);
+      });
+    }
+    for (const EndOfOrderPalette& p : endOfOrderPalettes()) {
+      const int lows[] = {rav::palette::kScoredLow, -300, -40, -1};
+      const int highs[] = {256, 295, 555, rav::palette::kScoredHigh};
+      checkColoursOf(p.named, [&](const auto& expectSame) {
+        for (const int out : p.high ? highs : lows) {
+          for (const int a : {kNearValue - 3, kNearValue, kNearValue + 3}) {
+            for (const int b : {kNearValue - 3, kNearValue, kNearValue + 3}) {
+              int c[3];
+              c[p.channel] = out;
+              c[(p.channel + 1) % 3] = a;
+              c[(p.channel + 2) % 3] = b;
+              expectSame(c[0], c[1], c[2]);
+            }
+          }
+        }
+      });
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSets, PaletteKernelsOf, testing::ValuesIn(kAllSets), setName);
 
-// The scalar kernels run everywhere; x86-64 always has SSE2; the scored
-// search is in the AVX2 and AVX-512 tables only; the fastest set is available.
+// The scalar kernels run everywhere; x86-64 always has SSE2; every vector
+// table has a scored search; the fastest set is available.
 TEST(PaletteKernels, SetsAreAvailableAsTheirProcessorsAllow) {
   EXPECT_TRUE(rav::palette::isAvailable(InstructionSet::Scalar));
 #if defined(__x86_64__)
@@ -188,9 +359,8 @@ TEST(PaletteKernels, SetsAreAvailableAsTheirProcessorsAllow) {
 #endif
   for (const InstructionSet set : kAllSets) {
     if (!rav::palette::isAvailable(set)) continue;
-    const bool scores = set == InstructionSet::Avx2 || set == InstructionSet::Avx512;
-    EXPECT_EQ(rav::palette::paletteKernels(set).nearestByScore != nullptr, scores)
-        << nameOf(set);
+    const bool scores = set != InstructionSet::Scalar;
+    EXPECT_EQ(rav::palette::paletteKernels(set).nearestByScore != nullptr, scores) << nameOf(set);
   }
 }
 

@@ -8,18 +8,13 @@
 #include <climits>
 
 #include "ColorTableKey.h"
+#include "Sse2Lanes.h"
 
 RAV_SSE2_FUNCTIONS_BEGIN
 
 namespace rav::palette {
 
 namespace {
-
-// SSE2 has no 32-bit minimum.
-inline __m128i minimum(__m128i a, __m128i b) {
-  const __m128i aGreater = _mm_cmpgt_epi32(a, b);
-  return _mm_or_si128(_mm_and_si128(aGreater, b), _mm_andnot_si128(aGreater, a));
-}
 
 // Pairs (16 red, 16 green) for four consecutive red cells from `redCell`.
 inline __m128i redGreenPairs(int redCell, int32_t green) {

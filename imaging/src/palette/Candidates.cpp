@@ -36,13 +36,13 @@ int32_t nearest(int32_t value, int32_t low, int32_t high) {
 void loadCandidates(const RGBQUAD* palette, CandidateSet& all) {
   all.count = 256;
   for (int i = 0; i < 256; ++i) {
-    const int32_t r = palette[i].rgbRed, g = palette[i].rgbGreen, b = palette[i].rgbBlue;
-    all.red[i] = r;
-    all.green[i] = g;
-    all.blue[i] = b;
-    all.bias[i] = 256 * (r * r + g * g + b * b) + i;
-    all.redGreenFactors[i] = pairOf(-32 * r, -32 * g);
-    all.blueFactors[i] = pairOf(-32 * b, 0);
+    all.red[i] = palette[i].rgbRed;
+    all.green[i] = palette[i].rgbGreen;
+    all.blue[i] = palette[i].rgbBlue;
+    const ScoreTerms terms = scoreTermsOf(palette, i);
+    all.bias[i] = terms.bias;
+    all.redGreenFactors[i] = terms.redGreenFactors;
+    all.blueFactors[i] = terms.blueFactors;
   }
 }
 

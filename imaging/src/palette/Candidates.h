@@ -31,6 +31,17 @@ struct CandidateSet {
   alignas(64) int32_t blueFactors[256];
 };
 
+// The score terms of entry `index` of `palette`.
+struct ScoreTerms {
+  int32_t bias;
+  int32_t redGreenFactors;
+  int32_t blueFactors;
+};
+inline ScoreTerms scoreTermsOf(const RGBQUAD* palette, int index) {
+  const int32_t r = palette[index].rgbRed, g = palette[index].rgbGreen, b = palette[index].rgbBlue;
+  return {256 * (r * r + g * g + b * b) + index, pairOf(-32 * r, -32 * g), pairOf(-32 * b, 0)};
+}
+
 // A box of colours, bounds inclusive.
 struct ColorBox {
   int32_t low[3];   // red, green, blue

@@ -4,15 +4,18 @@
 namespace rav::palette {
 namespace {
 
-constexpr PaletteKernels kScalar = {nearestInBlockScalar, nearestEntryScalar, nullptr};
+constexpr PaletteKernels kScalar = {nearestInBlockScalar, nearestEntryScalar, nullptr, false};
 #if RAV_HAS_SSE2
-constexpr PaletteKernels kSse2 = {nearestInBlockSse2, nearestEntrySse2, nullptr};
+constexpr PaletteKernels kSse2 = {nearestInBlockSse2, nearestEntrySse2, nearestByScoreSse2, true};
 #endif
 // 512-bit vectors bring the table's blocks of eight cells nothing: the AVX-512
-// table builds it with the AVX2 kernel.
+// table builds it with the AVX2 kernel. Its scored search over all entries
+// takes 16 vectors, no more than narrowing it costs; SSE2's takes 64 and
+// AVX2's 32, which narrowing cuts to 16 and 8.
 #if RAV_X86_TARGET_CODE
-constexpr PaletteKernels kAvx2 = {nearestInBlockAvx2, nearestEntrySse2, nearestByScoreAvx2};
-constexpr PaletteKernels kAvx512 = {nearestInBlockAvx2, nearestEntrySse2, nearestByScoreAvx512};
+constexpr PaletteKernels kAvx2 = {nearestInBlockAvx2, nearestEntrySse2, nearestByScoreAvx2, true};
+constexpr PaletteKernels kAvx512 = {nearestInBlockAvx2, nearestEntrySse2, nearestByScoreAvx512,
+                                    false};
 #endif
 
 }  // namespace

@@ -21,6 +21,10 @@ struct PaletteKernels {
   // The exact search by scores for colours within the scored range; null
   // where the set has none.
   ScoredSearch nearestByScore;
+  // Whether Convert narrows the entries the scored search takes (see
+  // OutOfRangeSearch): where the search over all entries takes many vectors,
+  // the narrowing costs less than the vectors it saves.
+  bool narrowsScoredSearch;
 };
 
 // Whether this build has the kernels of `set` and the processor runs them:
