@@ -65,8 +65,8 @@ bool runsKernelsOf(InstructionSet set, uint32_t avx512Features) {
 }
 
 InstructionSet fastestOf(bool (*available)(InstructionSet set)) {
-  for (const InstructionSet set :
-       {InstructionSet::Avx512, InstructionSet::Avx2, InstructionSet::Sse41, InstructionSet::Sse2}) {
+  for (const InstructionSet set : {InstructionSet::Avx512, InstructionSet::Avx2,
+                                   InstructionSet::Sse41, InstructionSet::Sse2}) {
     if (available(set)) return set;
   }
   return InstructionSet::Scalar;

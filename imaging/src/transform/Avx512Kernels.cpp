@@ -72,9 +72,10 @@ template <bool kRotate270>
 void quarterTurnTriples(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const size_t rowBytes = height * 3;
   const size_t bytes = width * rowBytes;
-  const bool byLines = rowBytes % kLineBytes == 0 &&
-                       (streams(bytes) ? kRegistersForLineTiles
-                                       : turnIsLarge(bytes) || rowsShareCacheSets(rowBytes, kBlockSetPeriod));
+  const bool byLines =
+      rowBytes % kLineBytes == 0 &&
+      (streams(bytes) ? kRegistersForLineTiles
+                      : turnIsLarge(bytes) || rowsShareCacheSets(rowBytes, kBlockSetPeriod));
   // Called, not inlined: each keeps its own stack.
   const Kernel turn =
       byLines ? &quarterTurnLineTiles<3, TripleLineTile, StreamingLines, kRotate270>

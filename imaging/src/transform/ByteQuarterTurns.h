@@ -191,7 +191,8 @@ void quarterTurnBytes(size_t width, size_t height, const uint8_t* source, uint8_
   const size_t rowEnd = rowBegin + blocked;
 
   const bool streaming = streams(width * height * PixelBytes);
-  if (!streaming && !readsStaged<Tile>() && !rowsShareCacheSets(height * PixelBytes, kBlockSetPeriod)) {
+  if (!streaming && !readsStaged<Tile>() &&
+      !rowsShareCacheSets(height * PixelBytes, kBlockSetPeriod)) {
     // Regions of the default block's size (the staged Block may be narrower).
     using Direct = QuarterTurnBlock<PixelBytes>;
     for (size_t row = rowBegin; row < rowEnd; row += Direct::kRows)
