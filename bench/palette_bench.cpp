@@ -180,7 +180,8 @@ double megapixelsPerSecond(double seconds) {
 // that the ratios compare them in the same minutes: the machine's speed may
 // change between rounds, and a ratio of rates measured minutes apart would
 // show that instead. The targets: with AVX2, 1.5 on the gradient and 1.25 on
-// the noise; without, 1.25 and 1.0.
+// the noise; without, 1.25 and 1.0; the portable kernels, which no x86
+// processor with SSE2 runs, have none.
 void printPillowTable(const std::vector<NamedSet>& sets) {
   struct Case {
     const char* name;
@@ -228,9 +229,11 @@ void printPillowTable(const std::vector<NamedSet>& sets) {
       const bool wide = sets[k].set == InstructionSet::Avx2 || sets[k].set == InstructionSet::Avx512;
       const double target = wide ? c.wideTarget : c.narrowTarget;
       const double ratio = median(ratios[k]);
-      std::printf("%-24s %-7s %10.1f %12.1f %10.1f %7.2fx %s%g\n", c.name, sets[k].name, rate,
-                  rgbRate, megapixelsPerSecond(median(quantize)), ratio,
-                  ratio >= target ? ">=" : "MISSED ", target);
+      char verdict[32] = "";
+      if (sets[k].set != InstructionSet::Scalar)
+        std::snprintf(verdict, sizeof verdict, "%s%g", ratio >= target ? ">=" : "MISSED ", target);
+      std::printf("%-24s %-7s %10.1f %12.1f %10.1f %7.2fx %s\n", c.name, sets[k].name, rate,
+                  rgbRate, megapixelsPerSecond(median(quantize)), ratio, verdict);
     }
   }
 }
