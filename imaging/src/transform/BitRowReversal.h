@@ -57,13 +57,16 @@ inline void reverseBitBytes(const uint8_t* from, uint8_t* to, size_t rowBytes, u
   }
 }
 
+// Rows without padding shorter than this are flipped in one loop of the vector
+// block (Reverse::reverseRows).
+constexpr size_t kShortBitRowBytes = 256;
+
 // VerticalFlip (rows in place) and Rotate180 (rows in reverse order): each row's
 // bits reversed. Reversing the row's bytes and the bits in each byte puts the
 // source's padding bits first; shifting by their count drops them, and the last
 // destination byte is merged under the mask of its pixels. Rotate180 of rows
 // without padding reverses all rows as one: narrow rows cost no more than wide
 // ones.
-constexpr size_t kShortBitRowBytes = 256;
 template <class Reverse, class Lines, bool kReverseRowOrder>
 void reverseRowsBits(size_t width, size_t height, const uint8_t* source, uint8_t* destination) {
   const bool asOneRow = kReverseRowOrder && width % 8 == 0;

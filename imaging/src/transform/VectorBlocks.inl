@@ -198,10 +198,10 @@ struct BitPlaneTile {
   }
 };
 
-// The vector at `from` with its bits in reverse order.
+// The vector with its bits in reverse order.
 template <class Vector>
-inline typename Vector::Type reversedBits(const uint8_t* from) {
-  return Vector::reverseBitsInBytes(Vector::reverseBytes(Vector::load(from)));
+inline typename Vector::Type reversedBits(typename Vector::Type value) {
+  return Vector::reverseBitsInBytes(Vector::reverseBytes(value));
 }
 
 // The vectors of reversed rows, taken from the end of the destination range so
@@ -224,8 +224,8 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
   const size_t end = range.first + (range.last - range.first) / kWidth * kWidth;
   if (shift == 0) {
     for (size_t chunk = end; chunk > range.first; chunk -= kWidth)
-      put<Vector>(destination + chunk - kWidth, reversedBits<Vector>(source + bytes - chunk),
-                  kStream);
+      put<Vector>(destination + chunk - kWidth,
+                  reversedBits<Vector>(Vector::load(source + bytes - chunk)), kStream);
     return end;
   }
   // Each vector also reads the byte before it; the range ends before the last
@@ -234,8 +234,7 @@ size_t reverseBitRun(const uint8_t* source, uint8_t* destination, size_t bytes, 
   for (size_t chunk = end; chunk > range.first; chunk -= kWidth) {
     const uint8_t* from = source + bytes - chunk;
     put<Vector>(destination + chunk - kWidth,
-                Vector::reverseBitsInBytes(Vector::reverseBytes(
-                    shifted.apply(Vector::load(from), Vector::load(from - 1)))),
+                reversedBits<Vector>(shifted.apply(Vector::load(from), Vector::load(from - 1))),
                 kStream);
   }
   return end;
@@ -253,8 +252,10 @@ void reverseBitRows(const uint8_t* source, uint8_t* destination, size_t rowBytes
     const uint8_t* from = source + row * rowBytes;
     uint8_t* to = destination + row * rowBytes;
     for (size_t chunk = whole; chunk > 0; chunk -= kWidth)
-      Vector::store(to + chunk - kWidth, reversedBits<Vector>(from + rowBytes - chunk));
-    if (whole < rowBytes) Vector::store(to + rowBytes - kWidth, reversedBits<Vector>(from));
+      Vector::store(to + chunk - kWidth,
+                    reversedBits<Vector>(Vector::load(from + rowBytes - chunk)));
+    if (whole < rowBytes)
+      Vector::store(to + rowBytes - kWidth, reversedBits<Vector>(Vector::load(from)));
   }
 }
 
